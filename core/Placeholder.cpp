@@ -1,0 +1,1 @@
+namespace tilefall_core_placeholder {}

@@ -1,0 +1,122 @@
+// Multicast event.
+// Rules:
+//  - Handlers run in the order they were added; raising with no handler does nothing.
+//  - Add/Remove during a raise is safe: the running raise sees the list as it was when it began.
+//  - A member handler whose object is an engine::Object that has been destroyed is never called.
+//  - (object, member function) pairs are removed by the same pair; lambdas by the returned token.
+// Main thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/base/Object.h"
+
+namespace engine {
+
+using EventToken = uint64_t;
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  template <class T>
+  void Add(T* obj, void (T::*method)(Args...)) {
+    Entry e;
+    e.fn = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
+    e.owner = obj;
+    e.key = KeyOf(method);
+    if constexpr (std::is_base_of_v<Object, T>) e.liveness = static_cast<const Object*>(obj)->Handle();
+    Push(std::move(e));
+  }
+  template <class T>
+  void Remove(T* obj, void (T::*method)(Args...)) {
+    auto key = KeyOf(method);
+    EraseIf([&](const Entry& e) { return e.owner == obj && e.key == key; });
+  }
+
+  EventToken Add(Handler fn) {
+    Entry e;
+    e.fn = std::move(fn);
+    e.token = ++m_NextToken;
+    EventToken t = e.token;
+    Push(std::move(e));
+    return t;
+  }
+  void Remove(EventToken token) {
+    if (token != 0) EraseIf([&](const Entry& e) { return e.token == token; });
+  }
+  // Drops every handler that belongs to `owner`.
+  void RemoveAll(const void* owner) {
+    EraseIf([&](const Entry& e) { return e.owner == owner; });
+  }
+  void Clear() { m_Entries.reset(); }
+
+  size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
+
+  void Raise(Args... args) const {
+    std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;  // the list as it is now
+    if (!snapshot) return;
+    for (const Entry& e : *snapshot) {
+      if (e.liveness.index != 0 && !Object::IsAlive(e.liveness)) continue;
+      e.fn(args...);
+    }
+  }
+  void operator()(Args... args) const { Raise(args...); }
+
+ private:
+  using MethodKey = std::array<unsigned char, 16>;
+  struct Entry {
+    Handler fn;
+    const void* owner = nullptr;
+    MethodKey key{};
+    EventToken token = 0;
+    ObjectHandle liveness;
+  };
+
+  template <class M>
+  static MethodKey KeyOf(M method) {
+    static_assert(sizeof(M) <= sizeof(MethodKey), "member pointer too large");
+    MethodKey k{};
+    std::memcpy(k.data(), &method, sizeof(M));
+    return k;
+  }
+  void Push(Entry e) {
+    auto next = m_Entries ? std::make_shared<std::vector<Entry>>(*m_Entries) : std::make_shared<std::vector<Entry>>();
+    next->push_back(std::move(e));
+    m_Entries = std::move(next);
+  }
+  template <class Pred>
+  void EraseIf(Pred pred) {
+    if (!m_Entries) return;
+    auto next = std::make_shared<std::vector<Entry>>();
+    next->reserve(m_Entries->size());
+    bool removed = false;
+    for (const Entry& e : *m_Entries) {
+      // Remove only the first match, as removing one delegate does.
+      if (!removed && pred(e)) { removed = true; continue; }
+      next->push_back(e);
+    }
+    if (removed) m_Entries = std::move(next);
+  }
+
+  std::shared_ptr<const std::vector<Entry>> m_Entries;
+  EventToken m_NextToken = 0;
+};
+
+// Calls an optional callback when it is set.
+template <class F, class... A>
+void InvokeSafe(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// Scene: owns the nodes and runs the lifecycle of their components.
+// Rules (see Component.h for the hook rules):
+//  - Before Load() nodes and components can be built freely; nothing wakes.
+//  - Load() wakes every component on an active node in (execution order, hierarchy order).
+//  - After Load(), AddComponent / Instantiate / SetActive(true) wake synchronously.
+//  - Destroy(node|component) runs disable and destroy hooks at once, marks the object dead and
+//    frees it in EndFrame().
+//  - The per-frame passes iterate over a snapshot length of an ordered list, so components may
+//    be added, destroyed, enabled or disabled from inside any hook.
+// Main thread only.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Prefab.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene of the running game (set by the runtime; tests may set their own).
+  static Scene* Current();
+  static void SetCurrent(Scene* s);
+
+  SceneNode* CreateNode(std::string name, SceneNode* parent = nullptr);
+  SceneNode* Instantiate(const Prefab& prefab, SceneNode* parent = nullptr);
+  void Destroy(SceneNode* node);
+  void Destroy(Component* component);
+
+  void Load();
+  bool IsLoaded() const { return m_Loaded; }
+
+  int RootCount() const { return static_cast<int>(m_Roots.size()); }
+  SceneNode* GetRoot(int i) const { return m_Roots[static_cast<size_t>(i)].get(); }
+  // First node with this name anywhere (depth-first, roots in order), or nullptr.
+  SceneNode* FindNode(std::string_view name) const;
+
+  // Components of type T in hierarchy order; active objects only unless includeInactive.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  // Frame passes, called by the frame loop.
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedUpdates();
+  void RunLateUpdates();
+  void SendApplicationPause(bool paused);
+  // Frees destroyed objects.
+  void EndFrame();
+
+  // Every live component that is active and enabled and overrides Update (for tests/diagnostics).
+  size_t UpdateListSize() const;
+
+ private:
+  friend class SceneNode;
+  friend class Component;
+
+  struct Entry {
+    Component* component;
+    ObjectHandle handle;
+  };
+
+  void onComponentAdded(Component* c);
+  void wakeTree(SceneNode* root);
+  void wakeList(std::vector<Component*>& list);
+  void wake(Component* c);
+  void enableComponent(Component* c);
+  void disableComponent(Component* c);
+  void activateTree(SceneNode* node);
+  void deactivateTree(SceneNode* node);
+  void schedule(Component* c);
+  void unschedule(Component* c);
+  void runPass(std::vector<Entry>& list, void (Component::*hook)(), bool start);
+  void compact(std::vector<Entry>& list);
+  void collectAwakeCandidates(SceneNode* node, std::vector<Component*>& out) const;
+  void destroyComponentNow(Component* c);
+  void destroyTree(SceneNode* node);
+  std::unique_ptr<SceneNode> detach(SceneNode* node);
+  std::vector<std::unique_ptr<SceneNode>>& siblingsOf(SceneNode* node);
+
+  std::vector<std::unique_ptr<SceneNode>> m_Roots;
+  std::vector<std::unique_ptr<SceneNode>> m_DeadNodes;
+  std::vector<std::unique_ptr<Component>> m_DeadComponents;
+  std::vector<Entry> m_Updates, m_FixedUpdates, m_LateUpdates, m_PendingStarts;
+  unsigned m_NextSequence = 1;
+  int m_HoldWake = 0;  // >0 while a prefab builds or before Load()
+  bool m_Loaded = false;
+  bool m_DirtyUpdates = false, m_DirtyFixed = false, m_DirtyLate = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+  for (const auto& r : m_Roots)
+    if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& r : m_Roots) {
+    auto part = r->GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+}  // namespace engine

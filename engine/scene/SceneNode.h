@@ -1,0 +1,213 @@
+// SceneNode: a node of the scene hierarchy.
+// Rules:
+//  - Owns its children (ordered) and its components (in the order they were added).
+//  - Local position / rotation / scale; world values are derived from the parent chain.
+//  - Active-self vs active-in-hierarchy; changing activation runs enable/disable hooks at once.
+//  - Destroy is deferred: disable and destroy hooks run at once, the node is detached from the
+//    tree and reads as dead immediately; its memory is freed at the end of the frame.
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/Object.h"
+#include "engine/base/TypeName.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Scene;
+
+enum class Space { Self, World };
+
+class SceneNode : public Object {
+ public:
+  ~SceneNode() override;
+
+  const std::string& Name() const { return m_Name; }
+  void SetName(std::string name) { m_Name = std::move(name); }
+  Scene* GetScene() const { return m_Scene; }
+
+  // --- hierarchy ---
+  SceneNode* Parent() const { return m_Parent; }
+  int ChildCount() const { return static_cast<int>(m_Children.size()); }
+  SceneNode* GetChild(int i) const { return m_Children[static_cast<size_t>(i)].get(); }
+  // Direct child with this name, or nullptr.
+  SceneNode* Find(std::string_view name) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  // Re-parent. With worldPositionStays the world placement is kept; otherwise the local
+  // values are kept. nullptr moves the node to the scene root.
+  void SetParent(SceneNode* parent, bool worldPositionStays = true);
+  bool IsChildOf(const SceneNode* ancestor) const;  // true for itself too
+  SceneNode* Root();
+
+  // --- activation ---
+  bool ActiveSelf() const { return m_ActiveSelf; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  // --- components ---
+  template <class T, class... A>
+  T* AddComponent(A&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // Self first, then descendants depth-first in child order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Self first, then each ancestor upward; the nearest match.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  int ComponentCount() const { return static_cast<int>(m_Components.size()); }
+  Component* ComponentAt(int i) const { return m_Components[static_cast<size_t>(i)].get(); }
+
+  // --- transform ---
+  Vec3 LocalPosition() const { return m_LocalPosition; }
+  void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+  Quat LocalRotation() const { return m_LocalRotation; }
+  void SetLocalRotation(Quat q) { m_LocalRotation = q.Normalized(); }
+  Vec3 LocalScale() const { return m_LocalScale; }
+  void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+  Vec3 LocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { m_LocalRotation = Quat::Euler(e); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 LossyScale() const;
+  void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+
+  Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+  Vec3 Up() const { return Rotation() * Vec3::Up(); }
+  Vec3 Right() const { return Rotation() * Vec3::Right(); }
+  // Turn so that the node's up axis points along `up` (shortest rotation).
+  void SetUp(Vec3 up);
+  // Rotate by an Euler delta about the node's own axes (Space::Self) or the world axes.
+  void Rotate(Vec3 eulerDelta, Space space = Space::Self);
+  void LookAt(Vec3 worldPoint, Vec3 up = Vec3::Up());
+
+  Mat4 LocalToWorldMatrix() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+  Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+
+  // Survives scene loads (the scene is never reloaded, so this is a flag).
+  bool DontDestroyOnLoad() const { return m_DontDestroyOnLoad; }
+  void SetDontDestroyOnLoad() { m_DontDestroyOnLoad = true; }
+
+ private:
+  friend class Scene;
+  SceneNode(Scene* scene, std::string name);
+
+  Component* addComponentImpl(std::unique_ptr<Component> c, std::string_view shortName, std::string_view fullName,
+                              int order, unsigned hookMask);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  Scene* m_Scene;
+  std::string m_Name;
+  SceneNode* m_Parent = nullptr;
+  std::vector<std::unique_ptr<SceneNode>> m_Children;
+  std::vector<std::unique_ptr<Component>> m_Components;
+  Vec3 m_LocalPosition{};
+  Quat m_LocalRotation{};
+  Vec3 m_LocalScale{1, 1, 1};
+  bool m_ActiveSelf = true;
+  bool m_DontDestroyOnLoad = false;
+  bool m_Destroying = false;
+};
+
+// Which per-frame hooks a class (or a base between it and Component) declares, so that the
+// scene only schedules those. A redeclared hook has a member-pointer type of that class.
+namespace detail {
+enum HookBits : unsigned { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
+template <class T>
+constexpr unsigned HookMaskOf() {
+  unsigned m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>)
+    m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
+    m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
+    m |= kHookLateUpdate;
+  return m;
+}
+}  // namespace detail
+
+template <class T, class... A>
+T* SceneNode::AddComponent(A&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "T must derive from engine::Component");
+  auto c = std::make_unique<T>(std::forward<A>(args)...);
+  T* raw = c.get();
+  addComponentImpl(std::move(c), ShortTypeName<T>(), engine::FullTypeName<T>(), T::kExecutionOrder,
+                   detail::HookMaskOf<T>());
+  return raw;
+}
+
+template <class T>
+T* SceneNode::GetComponent() const {
+  for (const auto& c : m_Components)
+    if (c->IsAlive())
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneNode::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : m_Components)
+    if (c->IsAlive())
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void SceneNode::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!IsAlive()) return;
+  if (!includeInactive && !ActiveInHierarchy()) return;
+  for (const auto& c : m_Components)
+    if (c->IsAlive())
+      if (T* t = dynamic_cast<T*>(c.get())) {
+        out.push_back(t);
+        if (firstOnly) return;
+      }
+  for (const auto& ch : m_Children) {
+    ch->collectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* SceneNode::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> SceneNode::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+T* SceneNode::GetComponentInParent(bool includeInactive) const {
+  for (const SceneNode* n = this; n; n = n->m_Parent) {
+    if (!includeInactive && !n->ActiveInHierarchy()) continue;
+    if (T* t = n->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace engine
