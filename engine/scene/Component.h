@@ -74,7 +74,7 @@ class Component : public Object {
   bool m_Awoken = false;
   bool m_Started = false;
   bool m_EnabledHookRan = false;  // OnEnable ran and OnDisable has not yet
-  bool m_InUpdateList = false;
+  unsigned m_ScheduleTicket = 0;  // bumped on unschedule so old hook entries go stale
 };
 
 }  // namespace engine

@@ -64,25 +64,33 @@ class Scene {
   friend class SceneNode;
   friend class Component;
 
+  // A scheduled hook call; stale once the component dies or is unscheduled (ticket changes).
   struct Entry {
     Component* component;
     ObjectHandle handle;
+    int order;
+    unsigned sequence;
+    unsigned ticket;
+  };
+  struct HookList {
+    std::vector<Entry> entries;  // sorted by (order, sequence)
+    std::vector<Entry> pending;  // added since the last pass; merged before the next one
+    bool dirty = false;          // holds stale entries
   };
 
   void onComponentAdded(Component* c);
-  void wakeTree(SceneNode* root);
-  void wakeList(std::vector<Component*>& list);
   void wake(Component* c);
+  void wakeAll(std::vector<Component*>& list, bool sortByOrder);
   void enableComponent(Component* c);
   void disableComponent(Component* c);
   void activateTree(SceneNode* node);
   void deactivateTree(SceneNode* node);
   void schedule(Component* c);
   void unschedule(Component* c);
-  void runPass(std::vector<Entry>& list, void (Component::*hook)(), bool start);
-  void compact(std::vector<Entry>& list);
-  void collectAwakeCandidates(SceneNode* node, std::vector<Component*>& out) const;
-  void destroyComponentNow(Component* c);
+  bool valid(const Entry& e) const;
+  void merge(HookList& list);
+  void runPass(HookList& list, void (Component::*hook)());
+  void collectComponents(SceneNode* node, std::vector<Component*>& out, bool activeOnly) const;
   void destroyTree(SceneNode* node);
   std::unique_ptr<SceneNode> detach(SceneNode* node);
   std::vector<std::unique_ptr<SceneNode>>& siblingsOf(SceneNode* node);
@@ -90,11 +98,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneNode>> m_Roots;
   std::vector<std::unique_ptr<SceneNode>> m_DeadNodes;
   std::vector<std::unique_ptr<Component>> m_DeadComponents;
-  std::vector<Entry> m_Updates, m_FixedUpdates, m_LateUpdates, m_PendingStarts;
+  HookList m_Updates, m_FixedUpdates, m_LateUpdates, m_Starts;
   unsigned m_NextSequence = 1;
-  int m_HoldWake = 0;  // >0 while a prefab builds or before Load()
+  int m_HoldWake = 0;  // >0 while a prefab builds
   bool m_Loaded = false;
-  bool m_DirtyUpdates = false, m_DirtyFixed = false, m_DirtyLate = false;
 };
 
 template <class T>

@@ -1,0 +1,291 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Scene* s_Current = nullptr;
+}
+
+Scene* Scene::Current() { return s_Current; }
+void Scene::SetCurrent(Scene* s) { s_Current = s; }
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Run disable and destroy hooks so that nothing keeps handlers of freed components.
+  // A hook may create nodes during teardown (a lazily created manager); bound the passes.
+  for (int pass = 0; pass < 8 && !m_Roots.empty(); ++pass)
+    while (!m_Roots.empty()) Destroy(m_Roots.back().get());
+  m_DeadNodes.clear();
+  m_DeadComponents.clear();
+  if (s_Current == this) s_Current = nullptr;
+}
+
+SceneNode* Scene::CreateNode(std::string name, SceneNode* parent) {
+  if (parent && (!parent->IsAlive() || parent->m_Scene != this)) parent = nullptr;
+  std::unique_ptr<SceneNode> n(new SceneNode(this, std::move(name)));
+  SceneNode* raw = n.get();
+  raw->m_Parent = parent;
+  (parent ? parent->m_Children : m_Roots).push_back(std::move(n));
+  return raw;
+}
+
+SceneNode* Scene::Instantiate(const Prefab& prefab, SceneNode* parent) {
+  if (!prefab.Build) return nullptr;
+  ++m_HoldWake;
+  SceneNode* root = prefab.Build(*this, parent);
+  --m_HoldWake;
+  if (!root || !root->IsAlive()) return nullptr;
+  if (m_Loaded && m_HoldWake == 0 && root->ActiveInHierarchy()) {
+    std::vector<Component*> list;
+    collectComponents(root, list, true);
+    wakeAll(list, true);
+  }
+  return root;
+}
+
+void Scene::Load() {
+  if (m_Loaded) return;
+  m_Loaded = true;
+  std::vector<Component*> list;
+  for (auto& r : m_Roots) collectComponents(r.get(), list, true);
+  wakeAll(list, true);
+}
+
+SceneNode* Scene::FindNode(std::string_view name) const {
+  struct Walk {
+    static SceneNode* Find(SceneNode* n, std::string_view name) {
+      if (n->Name() == name) return n;
+      for (int i = 0; i < n->ChildCount(); ++i)
+        if (SceneNode* f = Find(n->GetChild(i), name)) return f;
+      return nullptr;
+    }
+  };
+  for (const auto& r : m_Roots)
+    if (SceneNode* f = Walk::Find(r.get(), name)) return f;
+  return nullptr;
+}
+
+// --- waking and activation ---
+
+void Scene::onComponentAdded(Component* c) {
+  if (m_Loaded && m_HoldWake == 0 && c->m_Node->ActiveInHierarchy()) wake(c);
+}
+
+void Scene::wake(Component* c) {
+  if (c->m_Awoken || !c->IsAlive()) return;
+  c->m_Awoken = true;
+  c->m_Sequence = m_NextSequence++;
+  c->Awake();
+  if (c->IsAlive() && c->m_Enabled && c->m_Node->ActiveInHierarchy()) enableComponent(c);
+}
+
+void Scene::wakeAll(std::vector<Component*>& list, bool sortByOrder) {
+  if (sortByOrder)
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Component* a, const Component* b) { return a->m_ExecutionOrder < b->m_ExecutionOrder; });
+  std::vector<ObjectHandle> handles;
+  handles.reserve(list.size());
+  for (Component* c : list) handles.push_back(c->Handle());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!Object::IsAlive(handles[i])) continue;  // destroyed by an earlier hook
+    Component* c = list[i];
+    if (!c->m_Node->ActiveInHierarchy()) continue;
+    if (!c->m_Awoken)
+      wake(c);
+    else if (c->m_Enabled)
+      enableComponent(c);
+  }
+}
+
+void Scene::enableComponent(Component* c) {
+  if (c->m_EnabledHookRan) return;
+  c->m_EnabledHookRan = true;
+  schedule(c);
+  c->OnEnable();
+}
+
+void Scene::disableComponent(Component* c) {
+  if (!c->m_EnabledHookRan) return;
+  c->m_EnabledHookRan = false;
+  unschedule(c);
+  c->OnDisable();
+}
+
+void Scene::activateTree(SceneNode* node) {
+  if (!m_Loaded || m_HoldWake > 0) return;
+  std::vector<Component*> list;
+  collectComponents(node, list, true);
+  wakeAll(list, false);
+}
+
+void Scene::deactivateTree(SceneNode* node) {
+  std::vector<Component*> list;
+  collectComponents(node, list, false);
+  std::vector<ObjectHandle> handles;
+  handles.reserve(list.size());
+  for (Component* c : list) handles.push_back(c->Handle());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!Object::IsAlive(handles[i])) continue;
+    Component* c = list[i];
+    if (c->m_Node->ActiveInHierarchy()) continue;  // re-activated by an earlier hook
+    disableComponent(c);
+  }
+}
+
+void Scene::collectComponents(SceneNode* node, std::vector<Component*>& out, bool activeOnly) const {
+  if (!node->IsAlive() || (activeOnly && !node->m_ActiveSelf)) return;
+  for (auto& c : node->m_Components)
+    if (c->IsAlive()) out.push_back(c.get());
+  for (auto& ch : node->m_Children) collectComponents(ch.get(), out, activeOnly);
+}
+
+// --- scheduling ---
+
+void Scene::schedule(Component* c) {
+  Entry e{c, c->Handle(), c->m_ExecutionOrder, c->m_Sequence, c->m_ScheduleTicket};
+  if (c->m_HookMask & detail::kHookUpdate) m_Updates.pending.push_back(e);
+  if (c->m_HookMask & detail::kHookFixedUpdate) m_FixedUpdates.pending.push_back(e);
+  if (c->m_HookMask & detail::kHookLateUpdate) m_LateUpdates.pending.push_back(e);
+  if (!c->m_Started) m_Starts.pending.push_back(e);
+}
+
+void Scene::unschedule(Component* c) {
+  ++c->m_ScheduleTicket;
+  m_Updates.dirty = m_FixedUpdates.dirty = m_LateUpdates.dirty = m_Starts.dirty = true;
+}
+
+bool Scene::valid(const Entry& e) const {
+  return Object::Resolve(e.handle) != nullptr && e.component->m_ScheduleTicket == e.ticket;
+}
+
+void Scene::merge(HookList& list) {
+  auto less = [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+  };
+  if (list.dirty) {
+    std::erase_if(list.entries, [this](const Entry& e) { return !valid(e); });
+    list.dirty = false;
+  }
+  if (list.pending.empty()) return;
+  std::erase_if(list.pending, [this](const Entry& e) { return !valid(e); });
+  std::sort(list.pending.begin(), list.pending.end(), less);
+  size_t mid = list.entries.size();
+  list.entries.insert(list.entries.end(), list.pending.begin(), list.pending.end());
+  list.pending.clear();
+  std::inplace_merge(list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(mid), list.entries.end(),
+                     less);
+}
+
+void Scene::runPass(HookList& list, void (Component::*hook)()) {
+  merge(list);
+  // Hooks may schedule (goes to pending) or unschedule (marks stale); the vector itself is
+  // not resized until the next merge, so indexing stays valid.
+  const size_t n = list.entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry& e = list.entries[i];
+    if (!valid(e)) {
+      list.dirty = true;
+      continue;
+    }
+    if (!e.component->m_Started) continue;
+    (e.component->*hook)();
+  }
+}
+
+void Scene::RunStarts() {
+  // Starts may enable further components; run until none is waiting.
+  while (!m_Starts.pending.empty()) {
+    merge(m_Starts);
+    std::vector<Entry> batch;
+    batch.swap(m_Starts.entries);
+    for (const Entry& e : batch) {
+      if (!valid(e) || e.component->m_Started) continue;
+      e.component->m_Started = true;
+      e.component->Start();
+    }
+  }
+}
+
+void Scene::RunUpdates() { runPass(m_Updates, &Component::Update); }
+void Scene::RunFixedUpdates() { runPass(m_FixedUpdates, &Component::FixedUpdate); }
+void Scene::RunLateUpdates() { runPass(m_LateUpdates, &Component::LateUpdate); }
+
+void Scene::SendApplicationPause(bool paused) {
+  std::vector<Component*> list;
+  for (auto& r : m_Roots) collectComponents(r.get(), list, true);
+  std::vector<ObjectHandle> handles;
+  for (Component* c : list) handles.push_back(c->Handle());
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Object::IsAlive(handles[i]) && list[i]->m_EnabledHookRan) list[i]->OnApplicationPause(paused);
+}
+
+size_t Scene::UpdateListSize() const {
+  size_t n = 0;
+  for (const Entry& e : m_Updates.entries) n += valid(e) ? 1 : 0;
+  for (const Entry& e : m_Updates.pending) n += valid(e) ? 1 : 0;
+  return n;
+}
+
+// --- destruction ---
+
+void Scene::Destroy(Component* c) {
+  if (!c || !c->IsAlive()) return;
+  SceneNode* node = c->m_Node;
+  disableComponent(c);
+  if (!c->IsAlive()) return;
+  if (c->m_Awoken) c->OnDestroy();
+  if (!c->IsAlive()) return;
+  c->MarkDestroyed();
+  auto& comps = node->m_Components;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      m_DeadComponents.push_back(std::move(*it));
+      comps.erase(it);
+      break;
+    }
+}
+
+void Scene::Destroy(SceneNode* node) {
+  if (!node || !node->IsAlive() || node->m_Destroying) return;
+  node->m_Destroying = true;
+  std::vector<Component*> list;
+  collectComponents(node, list, false);
+  std::vector<ObjectHandle> handles;
+  for (Component* c : list) handles.push_back(c->Handle());
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Object::IsAlive(handles[i])) disableComponent(list[i]);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Object::IsAlive(handles[i]) && list[i]->m_Awoken) list[i]->OnDestroy();
+  destroyTree(node);
+  if (auto owned = detach(node)) m_DeadNodes.push_back(std::move(owned));
+}
+
+void Scene::destroyTree(SceneNode* node) {
+  for (auto& c : node->m_Components) c->MarkDestroyed();
+  for (auto& ch : node->m_Children) destroyTree(ch.get());
+  node->MarkDestroyed();
+}
+
+std::vector<std::unique_ptr<SceneNode>>& Scene::siblingsOf(SceneNode* node) {
+  return node->m_Parent ? node->m_Parent->m_Children : m_Roots;
+}
+
+std::unique_ptr<SceneNode> Scene::detach(SceneNode* node) {
+  auto& list = siblingsOf(node);
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == node) {
+      std::unique_ptr<SceneNode> owned = std::move(*it);
+      list.erase(it);
+      return owned;
+    }
+  return nullptr;
+}
+
+void Scene::EndFrame() {
+  m_DeadNodes.clear();
+  m_DeadComponents.clear();
+}
+
+}  // namespace engine
