@@ -46,6 +46,8 @@ class Component : public Object {
   bool HasAwoken() const { return m_Awoken; }
   bool HasStarted() const { return m_Started; }
   bool IsDestroyed() const { return !IsAlive(); }
+  // Bumped each time the component's node leaves the active hierarchy (routines stop on it).
+  unsigned DeactivationCount() const { return m_DeactivationCount; }
 
   // Lifecycle hooks.
   virtual void Awake() {}
@@ -74,7 +76,8 @@ class Component : public Object {
   bool m_Awoken = false;
   bool m_Started = false;
   bool m_EnabledHookRan = false;  // OnEnable ran and OnDisable has not yet
-  unsigned m_ScheduleTicket = 0;  // bumped on unschedule so old hook entries go stale
+  unsigned m_ScheduleTicket = 0;
+  unsigned m_DeactivationCount = 0;  // bumped on unschedule so old hook entries go stale
 };
 
 }  // namespace engine

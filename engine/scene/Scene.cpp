@@ -126,6 +126,7 @@ void Scene::deactivateTree(SceneNode* node) {
   std::vector<ObjectHandle> handles;
   handles.reserve(list.size());
   for (Component* c : list) handles.push_back(c->Handle());
+  for (Component* c : list) ++c->m_DeactivationCount;
   for (size_t i = 0; i < list.size(); ++i) {
     if (!Object::IsAlive(handles[i])) continue;
     Component* c = list[i];

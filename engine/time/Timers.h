@@ -1,0 +1,59 @@
+// Engine timers: a call scheduled by a component under a name, cancelled by that name.
+// Rules:
+//  - Not tweens: killing tweens never touches them.
+//  - A timer keeps running while its owner is disabled or inactive and dies with the owner.
+//  - It fires in a frame after the one that scheduled it, even with delay 0, once the chosen
+//    clock (scaled game time by default) has advanced by the delay; equal due times fire in
+//    scheduling order. A positive repeat interval re-arms it after each call.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Object.h"
+
+namespace engine {
+
+class Timers {
+ public:
+  Timers();
+  ~Timers();
+  static Timers* Current();
+
+  void Schedule(const Object* owner, std::string name, float delay, std::function<void()> fn, bool unscaled = false,
+                float repeatInterval = -1);
+  // Cancels every pending timer of `owner` with that name; returns how many.
+  int Cancel(const Object* owner, std::string_view name);
+  int CancelAll(const Object* owner);
+  bool IsScheduled(const Object* owner, std::string_view name) const;
+  size_t PendingCount() const;
+
+  // Frame loop side.
+  void Tick(double scaledNow, double unscaledNow, uint64_t frame);
+
+ private:
+  struct Timer {
+    ObjectHandle owner;
+    std::string name;
+    std::function<void()> fn;
+    double due;
+    float repeat;
+    bool unscaled;
+    bool cancelled;
+    uint64_t frame;     // scheduled in this frame
+    uint64_t sequence;  // scheduling order
+  };
+  std::vector<Timer> m_Timers;
+  double m_ScaledNow = 0, m_UnscaledNow = 0;
+  uint64_t m_Frame = 0, m_NextSequence = 1;
+};
+
+// Schedules `method` of `self` under its own name: TF_INVOKE(this, SetButtonsInteractivityOn, 3.0f).
+#define TF_INVOKE(self, method, delay) \
+  ::engine::Timers::Current()->Schedule((self), #method, (delay), [s = (self)] { s->method(); })
+#define TF_CANCEL_INVOKE(self, method) ::engine::Timers::Current()->Cancel((self), #method)
+
+}  // namespace engine
