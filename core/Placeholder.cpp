@@ -1,1 +1,0 @@
-namespace tilefall_core_placeholder {}

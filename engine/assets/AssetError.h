@@ -1,0 +1,23 @@
+// A data error: which file, where in it, and what is wrong, printable as one line.
+#pragma once
+#include <string>
+
+namespace engine {
+
+struct AssetError {
+  std::string File;     // as the store names it, e.g. "data/GameConfig.json"
+  std::string Path;     // JSON path such as "$.Levels.Bots[2]"; empty for file-level errors
+  int Line = 0;         // 1-based position of a syntax error; 0 otherwise
+  int Column = 0;
+  std::string Message;  // "expected a number, got \"three\""
+
+  // "data/GameConfig.json: $.Levels.Bots[2]: expected a number, got \"three\""
+  // "data/GameConfig.json: line 3, column 7: syntax error ..."
+  std::string What() const;
+};
+
+// Start-up guard for data that the game cannot run without: prints What() to stderr and
+// ends the process with exit code 2.
+[[noreturn]] void FatalAssetError(const AssetError& error);
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// Field lists for data records: a struct names its serialised fields once and the JSON codec,
+// tools and tests walk them by name.
+//   struct LevelsConfig {
+//     int MaxLevel = 50;
+//     std::vector<int> Bots;
+//     TF_FIELDS(MaxLevel, Bots)
+//   };
+// Rules:
+//  - The name in data is exactly the member's name ("m_Speed" stays "m_Speed").
+//  - Fields may be private: the macro befriends the walker and leaves access as it was.
+//  - A derived record lists only its own fields and names its base:
+//    TF_FIELDS_WITH_BASE(GameConfigBase, Extra). Base fields are walked first.
+//  - A record that declares no list of its own inherits its base's list unchanged.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "engine/assets/NameList.h"
+
+namespace engine::detail {
+struct ReflectAccess;
+}
+
+#define TF_FIELDS(...) TF_FIELDS_WITH_BASE(void, __VA_ARGS__)
+
+#define TF_FIELDS_WITH_BASE(Base, ...)                                     \
+  friend struct ::engine::detail::ReflectAccess;                          \
+  using TfReflectBase = Base;                                             \
+  static constexpr std::string_view TfFieldList() { return #__VA_ARGS__; } \
+  auto TfFieldRefs() { return std::tie(__VA_ARGS__); }                    \
+  auto TfFieldRefs() const { return std::tie(__VA_ARGS__); }
+
+namespace engine {
+namespace detail {
+
+struct ReflectAccess {
+  template <class T>
+  static constexpr bool Has = requires(T& t) {
+    typename T::TfReflectBase;
+    T::TfFieldList();
+    t.TfFieldRefs();
+  };
+  // A member struct rather than an alias: some compilers check an alias template's access
+  // outside the befriended class.
+  template <class T>
+  struct BaseOf {
+    using Type = typename T::TfReflectBase;
+  };
+  template <class T>
+  static constexpr std::string_view List() { return T::TfFieldList(); }
+  template <class T>
+  static auto Refs(T& t) { return t.TfFieldRefs(); }
+};
+
+}  // namespace detail
+
+template <class T>
+concept Reflected = detail::ReflectAccess::Has<std::remove_const_t<T>>;
+
+template <Reflected T>
+struct FieldInfo {
+  using Base = typename detail::ReflectAccess::BaseOf<T>::Type;
+  static constexpr std::size_t OwnCount =
+      std::tuple_size_v<decltype(detail::ReflectAccess::Refs(std::declval<T&>()))>;
+  static constexpr std::string_view List = detail::ReflectAccess::List<T>();
+  static_assert(detail::IsNameList(List, OwnCount), "TF_FIELDS takes plain member names");
+  static constexpr auto OwnNames = detail::SplitNames<OwnCount>(List);
+};
+
+// Calls f(name, field) for every field, base fields first, until f returns false.
+// Returns false when f stopped the walk.
+template <class T, class F>
+  requires Reflected<T>
+bool ForEachField(T& object, F&& f) {
+  using Raw = std::remove_const_t<T>;
+  using Info = FieldInfo<Raw>;
+  if constexpr (!std::is_void_v<typename Info::Base>) {
+    using BaseRef = std::conditional_t<std::is_const_v<T>, const typename Info::Base&, typename Info::Base&>;
+    if (!ForEachField(static_cast<BaseRef>(object), f)) return false;
+  }
+  auto refs = detail::ReflectAccess::Refs(object);
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (f(Info::OwnNames[I], std::get<I>(refs)) && ...);
+  }(std::make_index_sequence<Info::OwnCount>{});
+}
+
+// True when T (or one of its listed bases) has a field called `name`.
+template <Reflected T>
+constexpr bool HasField(std::string_view name) {
+  using Info = FieldInfo<T>;
+  if constexpr (!std::is_void_v<typename Info::Base>)
+    if (HasField<typename Info::Base>(name)) return true;
+  for (std::string_view n : Info::OwnNames)
+    if (n == name) return true;
+  return false;
+}
+
+}  // namespace engine
