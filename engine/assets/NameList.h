@@ -46,6 +46,11 @@ constexpr std::array<std::string_view, N> SplitNames(std::string_view list) {
 
 // True when `list` holds exactly `n` plain identifiers.
 constexpr bool IsNameList(std::string_view list, std::size_t n) {
+  if (n == 0) {  // TF_FIELDS() of a record that has no fields yet
+    for (char c : list)
+      if (!IsNameSpace(c)) return false;
+    return true;
+  }
   if (CountNames(list) != n) return false;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= list.size(); ++i) {

@@ -101,6 +101,10 @@ class SceneNode : public Object {
   Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
   Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
 
+  // Collision layer (0..31); the physics layer matrix decides which layers touch.
+  int Layer() const { return m_Layer; }
+  void SetLayer(int layer) { m_Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
   // Survives scene loads (the scene is never reloaded, so this is a flag).
   bool DontDestroyOnLoad() const { return m_DontDestroyOnLoad; }
   void SetDontDestroyOnLoad() { m_DontDestroyOnLoad = true; }
@@ -122,6 +126,7 @@ class SceneNode : public Object {
   Vec3 m_LocalPosition{};
   Quat m_LocalRotation{};
   Vec3 m_LocalScale{1, 1, 1};
+  int m_Layer = 0;
   bool m_ActiveSelf = true;
   bool m_DontDestroyOnLoad = false;
   bool m_Destroying = false;

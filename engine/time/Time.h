@@ -29,8 +29,6 @@ class Time {
   void SetFixedDeltaTime(float dt) { if (dt > 0) m_FixedDeltaTime = dt; }
   float MaximumDeltaTime() const { return m_MaximumDeltaTime; }
   void SetMaximumDeltaTime(float dt) { if (dt > 0) m_MaximumDeltaTime = dt; }
-  int TargetFrameRate() const { return m_TargetFrameRate; }
-  void SetTargetFrameRate(int fps) { m_TargetFrameRate = fps; }
   bool InFixedStep() const { return m_InFixedStep; }
 
   // Frame loop side.
@@ -44,7 +42,6 @@ class Time {
   float m_TimeScale = 1;
   float m_FixedDeltaTime = 0.02f;
   float m_MaximumDeltaTime = 1.0f / 3.0f;
-  int m_TargetFrameRate = 60;
   bool m_InFixedStep = false;
 };
 

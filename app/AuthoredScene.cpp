@@ -1,0 +1,91 @@
+#include "app/AuthoredScene.h"
+
+#include "ads/AdsManager.h"
+#include "app/DebugDriver.h"
+#include "app/GameTrace.h"
+#include "app/SceneSettings.h"
+#include "core/CultureInfoManager.h"
+#include "core/GameManagerBase.h"
+#include "core/Managers.h"
+#include "core/SplashScreenManager.h"
+#include "core/StorageManagerBase.h"
+#include "core/debug/ShortcutsManager.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/ui/Ui.h"
+#include "services/AnalyticsManager.h"
+#include "services/InteractionManager.h"
+#include "services/RemoteSettingsManager.h"
+#include "ui/audio/HapticManager.h"
+#include "ui/menus/MenuManager.h"
+
+namespace tilefall {
+
+using namespace VantrelSDKSlim;
+
+namespace {
+
+void SetRefsDeep(engine::SceneNode* n) {
+  for (int i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->SetRefs();
+  for (int i = 0; i < n->ChildCount(); ++i) SetRefsDeep(n->GetChild(i));
+}
+
+void BuildSplash(engine::Scene& scene, engine::SceneNode* parent, const SplashSettings& s) {
+  engine::SceneNode* node = scene.CreateNode("SplashScreenManager", parent);
+  auto* splash = node->AddComponent<SplashScreenManager>();
+  splash->ShowSplash = s.ShowSplash;
+  splash->ShowSplashOnEditor = s.ShowSplashOnEditor;
+  splash->LogoFadeDuration = s.LogoFadeDuration;
+  splash->LogoFadeDelay = s.LogoFadeDelay;
+  splash->BackgroundFadeDuration = s.BackgroundFadeDuration;
+  splash->BackgroundFadeDelay = s.BackgroundFadeDelay;
+
+  engine::SceneNode* canvasNode = scene.CreateNode("Splash Canvas", node);
+  auto* canvas = canvasNode->AddComponent<engine::Canvas>();
+  canvas->SortingOrder = 1000;  // over everything
+  auto stretch = [](engine::UiRect* r) {
+    r->AnchorMin = {0, 0};
+    r->AnchorMax = {1, 1};
+    r->SizeDelta = {0, 0};
+  };
+  engine::SceneNode* bg = scene.CreateNode("SplashBackground", canvasNode);
+  stretch(bg->AddComponent<engine::UiRect>());
+  bg->AddComponent<engine::Image>()->Tint = engine::Color(0.09f, 0.45f, 0.78f, 1);
+  bg->SetActive(false);  // the splash switches it on when it shows
+  engine::SceneNode* logo = scene.CreateNode("SplashLogo", bg);
+  logo->AddComponent<engine::UiRect>()->SizeDelta = {360, 360};
+  logo->AddComponent<engine::Image>()->Sprite = "Logo";
+}
+
+}  // namespace
+
+void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
+  const SceneSettings defaults;
+  const SceneSettings* settings = engine::AssetStore::Current()
+                                      ? engine::AssetStore::Current()->Find<SceneSettings>(SceneSettings::kAssetFile)
+                                      : nullptr;
+  if (!settings) settings = &defaults;
+
+  if (options.Trace) scene.CreateNode("GameTrace")->AddComponent<GameTrace>();
+  scene.CreateNode("CultureInfoManager")->AddComponent<CultureInfoManager>();
+
+  engine::SceneNode* managersNode = scene.CreateNode("Managers");
+  auto* managers = managersNode->AddComponent<Managers>();
+  managers->IsHapticEnabled = settings->Managers.IsHapticEnabled;
+  BuildSplash(scene, managersNode, settings->SplashScreenManager);
+  scene.CreateNode("AdsManager", managersNode)->AddComponent<AdsManager>();
+  scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
+  scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
+  scene.CreateNode("StorageManager", managersNode)->AddComponent<StorageManager>()->DefaultStartlevel =
+      settings->StorageManager.DefaultStartlevel;
+  scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;
+  scene.CreateNode("HapticManager", managersNode)->AddComponent<HapticManager>();
+  scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+
+  scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
+  scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
+  if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
+
+  for (int i = 0; i < scene.RootCount(); ++i) SetRefsDeep(scene.GetRoot(i));
+}
+
+}  // namespace tilefall

@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tilefall {
+namespace {
+
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const std::vector<std::string>& AtOperations() {
+  static const std::vector<std::string> ops{
+      "StartGame",           "ResetGame",          "GameOver",
+      "GameOver(false)",     "LevelCompleted",     "LevelContinue",
+      "SimulateLevelCompleted", "SimulateLevelFailedWithRevive", "SimulateLevelFailed",
+      "SimulatePrevLevel",   "SimulateNextLevel",  "SimulateResetLevel",
+      "SimulateResetGame"};
+  return ops;
+}
+
+std::string UsageText() {
+  std::string ops;
+  for (const auto& o : AtOperations()) ops += "                       " + o + "\n";
+  return "usage: tilefall [options]\n"
+         "  --headless           run without a window, on a virtual clock (60 frames per game second)\n"
+         "  --frames N           stop after N frames (headless default: 600)\n"
+         "  --trace              print one line per game-loop event and state change\n"
+         "  --dev                development build: debug operations and overlays are allowed\n"
+         "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
+         "                       OP is one of:\n" +
+         ops +
+         "  --seed S             seed of the random source (a number), for repeatable runs\n"
+         "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
+         "  --data DIR           data folder (default: the game's data/ folder)\n"
+         "  --help               show this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](std::string msg) {
+    r.error = "tilefall: " + msg + " (see --help)";
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.Headless = true;
+    } else if (a == "--trace") {
+      o.Trace = true;
+    } else if (a == "--dev") {
+      o.Dev = true;
+    } else if (a == "--help" || a == "-h") {
+      o.Help = true;
+    } else if (a == "--frames") {
+      uint64_t n = 0;
+      if (!value(v) || !ParseUnsigned(v, n) || n == 0) return fail("--frames needs a positive number, got \"" + v + "\"");
+      o.Frames = n;
+    } else if (a == "--seed") {
+      uint64_t n = 0;
+      if (!value(v) || !ParseUnsigned(v, n)) return fail("--seed needs a non-negative number, got \"" + v + "\"");
+      o.Seed = n;
+    } else if (a == "--prefs") {
+      if (!value(v) || v.empty()) return fail("--prefs needs a file path");
+      o.PrefsPath = v;
+    } else if (a == "--data") {
+      if (!value(v) || v.empty()) return fail("--data needs a folder");
+      o.DataDir = v;
+    } else if (a == "--at") {
+      if (!value(v)) return fail("--at needs FRAME:OPERATION");
+      auto colon = v.find(':');
+      uint64_t frame = 0;
+      if (colon == std::string::npos || !ParseUnsigned(v.substr(0, colon), frame) || frame == 0)
+        return fail("--at needs FRAME:OPERATION with a positive frame, got \"" + v + "\"");
+      std::string op = v.substr(colon + 1);
+      const auto& ops = AtOperations();
+      if (std::find(ops.begin(), ops.end(), op) == ops.end()) return fail("--at: unknown operation \"" + op + "\"");
+      o.At.push_back({frame, op});
+    } else {
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");
+  return r;
+}
+
+}  // namespace tilefall

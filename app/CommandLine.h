@@ -1,0 +1,37 @@
+// The tilefall command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tilefall {
+
+struct ScheduledOperation {
+  uint64_t Frame = 0;
+  std::string Operation;
+};
+
+struct Options {
+  bool Headless = false;
+  std::optional<uint64_t> Frames;
+  bool Trace = false;
+  bool Dev = false;
+  std::optional<uint64_t> Seed;
+  std::string PrefsPath;  // empty: the user's data folder
+  std::string DataDir;    // empty: found next to the program
+  std::vector<ScheduledOperation> At;
+  bool Help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+// The game-manager operations --at accepts.
+const std::vector<std::string>& AtOperations();
+
+}  // namespace tilefall

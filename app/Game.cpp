@@ -1,0 +1,88 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/AuthoredScene.h"
+#include "app/GameTrace.h"
+#include "app/SceneSettings.h"
+#include "core/GameConfig.h"
+#include "core/GameSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/runtime/Engine.h"
+
+namespace tilefall {
+
+using namespace VantrelSDKSlim;
+
+std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store) {
+  // Required files: a missing one is as fatal as a broken one.
+  if (!store.Load<GameConfig>()) return store.LastError();
+  if (!store.Load<GameSettings>()) return store.LastError();
+  if (!store.Load<SceneSettings>()) return store.LastError();
+  return std::nullopt;
+}
+
+void ResetConfigurationCaches() {
+  GameConfig::ResetCache();
+  GameSettings::ResetCache();
+}
+
+int RunGame(const Options& options) {
+  engine::Application::SetDevelopmentBuild(options.Dev);
+  engine::Log::SetTraceEnabled(options.Trace);
+  if (options.Trace) GameTrace::InstallPrefixedSink();
+  engine::Random::Global().Seed(options.Seed ? *options.Seed : engine::Random::EntropySeed());
+
+  engine::AssetStore assets(options.DataDir.empty() ? engine::AssetStore::DefaultRoot()
+                                                    : std::filesystem::path(options.DataDir));
+  engine::AssetStore::SetCurrent(&assets);
+  if (auto error = PreloadConfiguration(assets)) engine::FatalAssetError(*error);
+
+  std::filesystem::path prefsPath =
+      options.PrefsPath.empty() ? engine::DefaultPreferencesPath() : std::filesystem::path(options.PrefsPath);
+  auto opened = engine::SqlitePreferenceStore::Open(prefsPath);
+  if (!opened.message.empty()) std::fprintf(stderr, "tilefall: %s\n", opened.message.c_str());
+  if (!opened.store) return 1;
+
+  int exitCode = 0;
+  {
+    engine::Engine engine;
+    engine.SetPrefs(std::move(opened.store));
+    BuildAuthoredScene(engine.GetScene(), options);
+    engine.GetScene().Load();
+
+    if (options.Headless) {
+      const uint64_t frames = options.Frames.value_or(600);
+      for (uint64_t i = 0; i < frames && !engine::Application::QuitRequested(); ++i) {
+        const int fps = engine::Application::TargetFrameRate();
+        engine.Frame(1.0 / (fps > 0 ? fps : 60));
+      }
+    } else {
+      // No window backend yet: the same loop on real time, paced to the target frame rate.
+      std::fprintf(stderr, "tilefall: no window in this build yet; running the game loop in the terminal\n");
+      engine::SteadyClock clock;
+      double last = clock.Now();
+      for (uint64_t i = 0; (!options.Frames || i < *options.Frames) && !engine::Application::QuitRequested(); ++i) {
+        const int fps = engine::Application::TargetFrameRate();
+        const double budget = 1.0 / (fps > 0 ? fps : 60);
+        double now = clock.Now();
+        if (now - last < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - (now - last)));
+        now = clock.Now();
+        engine.Frame(now - last);
+        last = now;
+      }
+    }
+    engine.SetPaused(true);  // flushes the store
+  }
+  ResetConfigurationCaches();
+  engine::AssetStore::SetCurrent(nullptr);
+  return exitCode;
+}
+
+}  // namespace tilefall

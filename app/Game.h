@@ -1,0 +1,18 @@
+// Start-up and the run loop of the tilefall program.
+#pragma once
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "engine/assets/AssetError.h"
+#include "engine/assets/AssetStore.h"
+
+namespace tilefall {
+
+// Loads every configuration asset the game needs; the first error, if any.
+std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store);
+// Forgets the cached configuration (a new store follows).
+void ResetConfigurationCaches();
+// Runs the game as the options say; returns the process exit code.
+int RunGame(const Options& options);
+
+}  // namespace tilefall

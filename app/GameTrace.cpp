@@ -1,0 +1,84 @@
+#include "app/GameTrace.h"
+
+#include <cstdio>
+
+#include "core/StorageManagerBase.h"
+#include "engine/platform/Log.h"
+#include "engine/time/Time.h"
+
+namespace tilefall {
+
+using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::StorageManager;
+using Base = VantrelSDKSlim::GameManagerV1::GameManagerBase;
+
+std::string GameTrace::Prefix() {
+  const engine::Time* t = engine::Time::Current();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "[frame %5llu] ", static_cast<unsigned long long>(t ? t->FrameCount() : 0));
+  return buf;
+}
+
+void GameTrace::InstallPrefixedSink() {
+  engine::Log::SetSink([](engine::eLogLevel level, std::string_view line) {
+    if (level == engine::eLogLevel::Trace) {
+      std::string text = Prefix() + std::string(line) + "\n";
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    } else {
+      std::string text = std::string(line) + "\n";
+      std::fwrite(text.data(), 1, text.size(), level == engine::eLogLevel::Error ? stderr : stdout);
+    }
+  });
+}
+
+void GameTrace::OnEnable() {
+  Base::OnLevelLoaded.Add(this, &GameTrace::onLevelLoaded);
+  Base::OnLevelStarted.Add(this, &GameTrace::onLevelStarted);
+  Base::OnLevelCompleted.Add(this, &GameTrace::onLevelCompleted);
+  Base::OnLevelFailed.Add(this, &GameTrace::onLevelFailed);
+  Base::OnLevelFailedNoContinue.Add(this, &GameTrace::onLevelFailedNoContinue);
+  Base::OnLevelContinue.Add(this, &GameTrace::onLevelContinue);
+  Base::OnGameReset.Add(this, &GameTrace::onGameReset);
+  Base::OnLevelReset.Add(this, &GameTrace::onLevelReset);
+  Base::OnGamePause.Add(this, &GameTrace::onGamePause);
+  Base::OnGameUnPause.Add(this, &GameTrace::onGameUnPause);
+  Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
+}
+
+void GameTrace::OnDisable() {
+  Base::OnLevelLoaded.Remove(this, &GameTrace::onLevelLoaded);
+  Base::OnLevelStarted.Remove(this, &GameTrace::onLevelStarted);
+  Base::OnLevelCompleted.Remove(this, &GameTrace::onLevelCompleted);
+  Base::OnLevelFailed.Remove(this, &GameTrace::onLevelFailed);
+  Base::OnLevelFailedNoContinue.Remove(this, &GameTrace::onLevelFailedNoContinue);
+  Base::OnLevelContinue.Remove(this, &GameTrace::onLevelContinue);
+  Base::OnGameReset.Remove(this, &GameTrace::onGameReset);
+  Base::OnLevelReset.Remove(this, &GameTrace::onLevelReset);
+  Base::OnGamePause.Remove(this, &GameTrace::onGamePause);
+  Base::OnGameUnPause.Remove(this, &GameTrace::onGameUnPause);
+  Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
+}
+
+void GameTrace::checkState() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || gm->GameState == m_LastState) return;
+  engine::Log::Trace(std::string("state ") + VantrelSDKSlim::ToString(m_LastState) + " -> " +
+                     VantrelSDKSlim::ToString(gm->GameState));
+  m_LastState = gm->GameState;
+}
+
+void GameTrace::event(const char* name) {
+  checkState();
+  GameManager* gm = GameManager::Instance();
+  StorageManager* s = StorageManager::Instance();
+  std::string line = std::string(name) + " state=" + (gm ? VantrelSDKSlim::ToString(gm->GameState) : "?") +
+                     " level=" + std::to_string(s ? s->CurrentLevel() : 0);
+  engine::Log::Trace(line);
+}
+
+void GameTrace::onScreenChanged(int w, int h) {
+  engine::Log::Trace("OnScreenChanged " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+}  // namespace tilefall

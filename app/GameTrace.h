@@ -1,0 +1,41 @@
+// --trace: one line per game-loop event and state change, so the road of a level can be
+// followed from a terminal.
+#pragma once
+#include <string>
+
+#include "core/GameManagerBase.h"
+#include "engine/scene/Component.h"
+
+namespace tilefall {
+
+class GameTrace : public engine::Component {
+ public:
+  static constexpr int kExecutionOrder = -2000;  // subscribes before every other listener
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override { checkState(); }
+
+  // "[frame     N] " with the number of the running frame; every trace line starts with it.
+  static std::string Prefix();
+  // Routes trace lines to stdout with the frame prefix (--trace).
+  static void InstallPrefixedSink();
+
+ private:
+  void event(const char* name);
+  void checkState();
+  void onLevelLoaded() { event("OnLevelLoaded"); }
+  void onLevelStarted() { event("OnLevelStarted"); }
+  void onLevelCompleted() { event("OnLevelCompleted"); }
+  void onLevelFailed() { event("OnLevelFailed"); }
+  void onLevelFailedNoContinue() { event("OnLevelFailedNoContinue"); }
+  void onLevelContinue() { event("OnLevelContinue"); }
+  void onGameReset() { event("OnGameReset"); }
+  void onLevelReset() { event("OnLevelReset"); }
+  void onGamePause() { event("OnGamePause"); }
+  void onGameUnPause() { event("OnGameUnPause"); }
+  void onScreenChanged(int w, int h);
+
+  VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
+};
+
+}  // namespace tilefall

@@ -1,0 +1,277 @@
+#include "core/GameManagerBase.h"
+
+#include "ads/AdsManager.h"
+#include "core/GameConfig.h"
+#include "core/StorageManagerBase.h"
+#include "core/TweenIDs.h"
+#include "core/debug/ShortcutsManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tween.h"
+#include "services/AnalyticsManager.h"
+#include "services/RemoteSettingsManager.h"
+#include "ui/menus/MenuManager.h"
+
+namespace VantrelSDKSlim {
+
+const char* ToString(eGameState s) {
+  switch (s) {
+    case eGameState::Idle: return "Idle";
+    case eGameState::Playing: return "Playing";
+    case eGameState::Paused: return "Paused";
+    case eGameState::GamePreOver: return "GamePreOver";
+    case eGameState::GameOver: return "GameOver";
+    case eGameState::Finished: return "Finished";
+    case eGameState::IsReloading: return "IsReloading";
+  }
+  return "?";
+}
+
+namespace GameManagerV1 {
+namespace {
+void SetTimeScaleOne() {
+  if (engine::Time* t = engine::Time::Current()) t->SetTimeScale(1);
+}
+}  // namespace
+
+int GameManagerBase::MaxContinueAmount() const {
+  RemoteSettingsManager* r = RemoteSettingsManager::Instance();
+  return r ? r->m_FirebaseRemoteConfig.MaxContinueAmount.Value() : 0;
+}
+
+void GameManagerBase::SetMaxContinueAmount(int v) {
+  if (RemoteSettingsManager* r = RemoteSettingsManager::Instance()) r->m_FirebaseRemoteConfig.MaxContinueAmount.SetValue(v);
+}
+
+void GameManagerBase::OnAwakeEvent() {
+  Singleton<GameManager>::OnAwakeEvent();
+  m_OriginalRes = {engine::Screen::Width(), engine::Screen::Height()};
+  SetDefaultFPS();
+  if (const GameConfig* cfg = GameConfig::Instance()) cfg->Debug.InitOnGameManagerAwakeEvent();
+  if (StorageManager* s = StorageManager::Instance()) {
+    s->SetGameOverSessionAttempts(0);
+    s->SetGameWonSessionAttempts(0);
+  }
+  GameState = eGameState::Idle;
+  CurrContinueAmount = 0;
+  KillAllTweensWithExclusionsList();
+  SetTimeScaleOne();
+}
+
+void GameManagerBase::OnEnable() {
+  RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameManagerBase::OnFirebaseRemotConfigUpdated);
+  ShortcutsManager* shortcuts = ShortcutsManager::Instance();
+  if (!shortcuts) return;
+  struct Op {
+    const char* name;
+    void (GameManagerBase::*fn)();
+  };
+  static constexpr Op kOps[] = {
+      {"SimulateLevelCompleted", &GameManagerBase::SimulateLevelCompleted},
+      {"SimulateLevelFailedWithRevive", &GameManagerBase::SimulateLevelFailedWithRevive},
+      {"SimulateLevelFailed", &GameManagerBase::SimulateLevelFailed},
+      {"SimulatePrevLevel", &GameManagerBase::SimulatePrevLevel},
+      {"SimulateNextLevel", &GameManagerBase::SimulateNextLevel},
+      {"SimulateResetLevel", &GameManagerBase::SimulateResetLevel},
+      {"SimulateResetGame", &GameManagerBase::SimulateResetGame},
+  };
+  for (const Op& op : kOps) shortcuts->Register(this, op.name, [this, fn = op.fn] { (this->*fn)(); });
+  // The names the registry's developer buttons forward to.
+  shortcuts->Register(this, "Level Complete", [this] { SimulateLevelCompleted(); });
+  shortcuts->Register(this, "Level Failed With Revive", [this] { SimulateLevelFailedWithRevive(); });
+  shortcuts->Register(this, "Level Failed", [this] { SimulateLevelFailed(); });
+}
+
+void GameManagerBase::OnDisable() {
+  RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameManagerBase::OnFirebaseRemotConfigUpdated);
+}
+
+void GameManagerBase::OnDestroy() {}
+
+void GameManagerBase::Start() { LevelLoaded(); }
+
+void GameManagerBase::Update() {
+  int w = engine::Screen::Width(), h = engine::Screen::Height();
+  if (w != m_OriginalRes.first || h != m_OriginalRes.second) {
+    m_OriginalRes = {w, h};
+    OnScreenChanged.Raise(w, h);
+  }
+}
+
+void GameManagerBase::OnFirebaseRemotConfigUpdated(bool) {}
+
+void GameManagerBase::GameOver(bool i_ForceNoContinue) {
+  if (CurrContinueAmount >= MaxContinueAmount() || i_ForceNoContinue)
+    LevelFailedNoContinue();
+  else
+    LevelFailed();
+}
+
+void GameManagerBase::resetState() {
+  GameState = eGameState::Idle;
+  CurrContinueAmount = 0;
+  KillAllTweensWithExclusionsList();
+  SetTimeScaleOne();
+}
+
+void GameManagerBase::ResetGame() {
+  resetState();
+  OnGameReset.Raise();
+  LevelLoaded();
+}
+
+void GameManagerBase::ResetLevel() {
+  resetState();
+  OnLevelReset.Raise();
+  LevelLoaded();
+}
+
+void GameManagerBase::Reset() { resetState(); }
+
+void GameManagerBase::KillAllTweensWithExclusionsList() {
+  if (engine::TweenManager* t = engine::TweenManager::Current())
+    t->KillAllExcept(TweenIDs::IdsToExcludeFromGameReset());
+}
+
+void GameManagerBase::PauseGame() {
+  if (GameState == eGameState::Playing) GameState = eGameState::Paused;
+  OnGamePause.Raise();
+}
+
+void GameManagerBase::UnPauseGame() {
+  if (GameState == eGameState::Paused) GameState = eGameState::Playing;
+  OnGameUnPause.Raise();
+}
+
+void GameManagerBase::LevelLoaded() {
+  if (AdsManager* a = AdsManager::Instance()) a->LevelLoaded();
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelLoaded();
+  OnLevelLoaded.Raise();
+}
+
+void GameManagerBase::StartGame() { LevelStarted(); }
+
+void GameManagerBase::LevelStarted() {
+  GameState = eGameState::Playing;
+  CurrContinueAmount = 0;
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelStarted();
+  OnLevelStarted.Raise();
+}
+
+void GameManagerBase::LevelCompleted() {
+  GameState = eGameState::Finished;
+  if (StorageManager* s = StorageManager::Instance()) s->SetGameWonSessionAttempts(s->GameWonSessionAttempts() + 1);
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelCompleted();
+  if (AdsManager* a = AdsManager::Instance()) a->LevelCompleted();
+  OnLevelCompleted.Raise();
+}
+
+void GameManagerBase::LevelContinue() {
+  GameState = eGameState::Playing;
+  ++CurrContinueAmount;
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelContinued();
+  OnLevelContinue.Raise();
+}
+
+void GameManagerBase::LevelFailed() {
+  GameState = eGameState::GamePreOver;
+  OnLevelFailed.Raise();
+}
+
+void GameManagerBase::LevelFailedNoContinue() {
+  GameState = eGameState::GameOver;
+  if (StorageManager* s = StorageManager::Instance())
+    s->SetGameOverSessionAttempts(s->GameOverSessionAttempts() + 1);
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed();
+  if (AdsManager* a = AdsManager::Instance()) a->LevelFailed();
+  OnLevelFailedNoContinue.Raise();
+}
+
+void GameManagerBase::SetDefaultFPS() {
+  engine::Application::SetTargetFrameRate(60);
+}
+
+void GameManagerBase::ensurePlaying() {
+  if (GameState == eGameState::Playing) return;
+  ResetGame();
+  StartGame();
+}
+
+void GameManagerBase::SimulateLevelCompleted() {
+  ensurePlaying();
+  LevelCompleted();
+}
+
+void GameManagerBase::SimulateLevelFailedWithRevive() {
+  ensurePlaying();
+  if (MaxContinueAmount() == 0) SetMaxContinueAmount(1);
+  CurrContinueAmount = 0;
+  GameOver(false);
+}
+
+void GameManagerBase::SimulateLevelFailed() {
+  ensurePlaying();
+  GameOver(true);
+}
+
+void GameManagerBase::SimulatePrevLevel() {
+  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(std::max(s->CurrentLevel() - 1, s->DefaultStartlevel));
+  ResetGame();
+}
+
+void GameManagerBase::SimulateNextLevel() {
+  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->CurrentLevel() + 1);
+  ResetGame();
+}
+
+void GameManagerBase::SimulateResetLevel() {
+  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  ensurePlaying();
+  ResetLevel();
+}
+
+void GameManagerBase::SimulateResetGame() {
+  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  ResetGame();
+}
+
+}  // namespace GameManagerV1
+
+// --- the game's subclass ---
+
+void GameManager::OnAwakeEvent() {
+  GameManagerBase::OnAwakeEvent();
+  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->HighScoreLevel());
+}
+
+void GameManager::LevelLoaded() { GameManagerBase::LevelLoaded(); }
+void GameManager::LevelStarted() { GameManagerBase::LevelStarted(); }
+
+void GameManager::LevelCompleted() {
+  GameManagerBase::LevelCompleted();
+  if (MenuManager* m = MenuManager::Instance()) m->OpenMenuScreen("Screen_LevelCompleted");
+  // Advanced only after the screen opened, so everything so far saw the completed level.
+  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->CurrentLevel() + 1);
+}
+
+void GameManager::LevelFailed() {
+  GameManagerBase::LevelFailed();
+  if (MenuManager* m = MenuManager::Instance()) m->OpenMenuScreen("Screen_LevelFailedwithRevive");
+}
+
+void GameManager::LevelFailedNoContinue() {
+  GameManagerBase::LevelFailedNoContinue();
+  MenuManager* m = MenuManager::Instance();
+  const GameConfig* cfg = GameConfig::Instance();
+  bool afterRevive = cfg && cfg->Menus.OpenLevelFailedScreenAfterReviveScreen;
+  if (afterRevive || !m || !m->IsScreenOpened("Screen_LevelFailedwithRevive")) {
+    if (m) m->OpenMenuScreen("Screen_LevelFailed");
+  } else {
+    ResetGame();
+  }
+}
+
+}  // namespace VantrelSDKSlim

@@ -1,0 +1,92 @@
+// The game loop: the one authority on the game's state. Every step of a level is announced
+// through the static events below; handlers run synchronously, in subscription order.
+#pragma once
+#include <utility>
+
+#include "core/ExecutionOrder.h"
+#include "core/Singleton.h"
+#include "engine/base/Event.h"
+
+namespace VantrelSDKSlim {
+
+enum class eGameState : int32_t { Idle = 0, Playing = 1, Paused = 2, GamePreOver = 3, GameOver = 4, Finished = 5, IsReloading = 6 };
+const char* ToString(eGameState s);
+
+class GameManager;
+
+namespace GameManagerV1 {
+
+class GameManagerBase : public Singleton<GameManager> {
+ public:
+  TF_EXECUTION_ORDER(eExecutionOrder::GameManager);
+  using LevelEvent = engine::Event<>;
+  using GameEvent = engine::Event<>;
+  using OnScreenChangedEvent = engine::Event<int, int>;
+
+  static inline LevelEvent OnLevelLoaded, OnLevelStarted, OnLevelCompleted, OnLevelFailed, OnLevelFailedNoContinue,
+      OnLevelContinue;
+  static inline GameEvent OnGameReset, OnLevelReset, OnGamePause, OnGameUnPause;
+  static inline OnScreenChangedEvent OnScreenChanged;
+
+  eGameState GameState = eGameState::Idle;
+  int CurrContinueAmount = 0;
+  std::pair<int, int> m_OriginalRes{0, 0};
+  bool ShowLogs = false;
+
+  // Reads and writes the remote value of the same name.
+  int MaxContinueAmount() const;
+  void SetMaxContinueAmount(int v);
+
+  void OnAwakeEvent() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnEnable() override;
+  void Update() override;
+
+  virtual void OnFirebaseRemotConfigUpdated(bool i_IsUpdated);
+  virtual void GameOver(bool i_ForceNoContinue);
+  virtual void ResetGame();
+  virtual void ResetLevel();
+  virtual void KillAllTweensWithExclusionsList();
+  virtual void PauseGame();
+  virtual void UnPauseGame();
+  virtual void LevelLoaded();
+  virtual void StartGame();
+  virtual void LevelStarted();
+  virtual void LevelCompleted();
+  virtual void LevelContinue();
+  virtual void LevelFailed();
+  virtual void LevelFailedNoContinue();
+  virtual void SimulateLevelCompleted();
+  virtual void SimulateLevelFailedWithRevive();
+  virtual void SimulateLevelFailed();
+  virtual void SimulatePrevLevel();
+  virtual void SimulateNextLevel();
+  virtual void SimulateResetLevel();
+  virtual void SimulateResetGame();
+  // Authoring-time reset of the component: back to Idle without an event.
+  void Reset();
+
+  void SetDefaultFPS();
+  void RaiseOnLevelCompleted() { OnLevelCompleted.Raise(); }
+  void RaiseOnLevelContinue() { OnLevelContinue.Raise(); }
+
+ private:
+  void resetState();
+  void ensurePlaying();
+};
+
+}  // namespace GameManagerV1
+
+class GameManager : public GameManagerV1::GameManagerBase {
+ public:
+  void OnAwakeEvent() override;
+  void LevelLoaded() override;
+  void LevelStarted() override;
+  void LevelCompleted() override;
+  void LevelFailed() override;
+  void LevelFailedNoContinue() override;
+};
+
+}  // namespace VantrelSDKSlim

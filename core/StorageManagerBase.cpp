@@ -1,0 +1,141 @@
+#include "core/StorageManagerBase.h"
+
+#include "core/GameConfig.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/time/Time.h"
+
+namespace VantrelSDKSlim {
+namespace {
+
+bool UseCollectables() {
+  const GameConfig* cfg = GameConfig::Instance();
+  return cfg && cfg->HUD.IsUseCollectables;
+}
+
+int InitialValueOf(Collectable::eCollectableType t) {
+  const GameConfig* cfg = GameConfig::Instance();
+  if (!cfg) return 0;
+  auto it = cfg->HUD.CollectableData.find(t);
+  return it == cfg->HUD.CollectableData.end() ? 0 : it->second.InitialValue;
+}
+
+}  // namespace
+
+int StorageManagerBase::getInt(std::string_view key, int def) {
+  engine::PreferenceStore* p = engine::PreferenceStore::Current();
+  return p ? p->GetInt(key, def) : def;
+}
+
+void StorageManagerBase::setInt(std::string_view key, int v) {
+  if (engine::PreferenceStore* p = engine::PreferenceStore::Current()) p->SetInt(key, v);
+}
+
+void StorageManagerBase::OnAwakeEvent() {
+  Singleton<StorageManager>::OnAwakeEvent();
+  SetGameLaunchCount(GameLaunchCount() + 1);
+}
+
+void StorageManagerBase::Update() {
+  if (InterstitialCoolDownCounter <= 0) return;
+  const engine::Time* t = engine::Time::Current();
+  m_Timer += t ? t->DeltaTime() : 0.0f;
+  if (m_Timer > 1.0f) {
+    m_Timer = 0;  // the excess is dropped
+    --InterstitialCoolDownCounter;
+  }
+}
+
+int StorageManagerBase::GameLaunchCount() const { return getInt("GameLaunchCount", 0); }
+void StorageManagerBase::SetGameLaunchCount(int v) { setInt("GameLaunchCount", v); }
+bool StorageManagerBase::IsGDPRConsentGiven() const { return getInt("IsGDPRConsentGiven", 0) == 1; }
+void StorageManagerBase::SetIsGDPRConsentGiven(bool v) { setInt("IsGDPRConsentGiven", v ? 1 : 0); }
+int StorageManagerBase::CurrentLevelAttempts() const { return getInt("CurrentLevelAttempts", 0); }
+void StorageManagerBase::SetCurrentLevelAttempts(int v) { setInt("CurrentLevelAttempts", v); }
+int StorageManagerBase::TotalAttempts() const { return getInt("TotalAttempts", 0); }
+void StorageManagerBase::SetTotalAttempts(int v) { setInt("TotalAttempts", v); }
+int StorageManagerBase::TotalGameWins() const { return getInt("TotalGameWins", 0); }
+void StorageManagerBase::SetTotalGameWins(int v) { setInt("TotalGameWins", v); }
+int StorageManagerBase::HighScore() const { return getInt("HighScore", 0); }
+void StorageManagerBase::SetHighScore(int v) { setInt("HighScore", v); }
+int StorageManagerBase::HighScoreLevel() const { return getInt("HighScoreLevel", DefaultStartlevel); }
+void StorageManagerBase::SetHighScoreLevel(int v) { setInt("HighScoreLevel", v); }
+bool StorageManagerBase::IsMusicMuted() const { return getInt("IsMusicMuted", 0) == 1; }
+void StorageManagerBase::SetIsMusicMuted(bool v) { setInt("IsMusicMuted", v ? 1 : 0); }
+bool StorageManagerBase::IsSFXMuted() const { return getInt("IsSFXMuted", 0) == 1; }
+void StorageManagerBase::SetIsSFXMuted(bool v) { setInt("IsSFXMuted", v ? 1 : 0); }
+bool StorageManagerBase::IsVibrationOn() const { return getInt("IsVibrationOn", 1) == 1; }
+void StorageManagerBase::SetIsVibrationOn(bool v) { setInt("IsVibrationOn", v ? 1 : 0); }
+int StorageManagerBase::TotalVideosWatched() const { return getInt("TotalVideosWatched", 0); }
+void StorageManagerBase::SetTotalVideosWatched(int v) { setInt("TotalVideosWatched", v); }
+int StorageManagerBase::TotalInterstitialsWatched() const { return getInt("TotalInterstitialsWatched", 0); }
+void StorageManagerBase::SetTotalInterstitialsWatched(int v) { setInt("TotalInterstitialsWatched", v); }
+
+int StorageManagerBase::CoinsAmount() const {
+  if (UseCollectables()) return GetCollectable(eCollectableType::Coin);
+  return getInt("CoinsAmount", 0);
+}
+
+void StorageManagerBase::SetCoinsAmount(int v) {
+  if (UseCollectables()) {
+    SetCollectable(eCollectableType::Coin, v);
+    return;
+  }
+  setInt("CoinsAmount", v);
+  OnCoinsAmountChanged.Raise(v);
+}
+
+void StorageManagerBase::SetCurrentLevel(int v) {
+  if (v != m_CurrentLevel) setInt("CurrentLevelAttempts", 0);
+  m_CurrentLevel = v;
+  if (HighScoreLevel() < v) setInt("HighScoreLevel", v);
+}
+
+void StorageManagerBase::SetCurrentScore(int v) {
+  m_CurrentScore = v;
+  if (HighScore() < v) setInt("HighScore", v);
+}
+
+void StorageManagerBase::SetGameOverSessionAttempts(int v) {
+  if (v > m_GameOverSessionAttempts) {
+    setInt("CurrentLevelAttempts", CurrentLevelAttempts() + 1);
+    setInt("TotalAttempts", TotalAttempts() + 1);
+    m_IsFirstAttempt = false;
+  }
+  m_GameOverSessionAttempts = v;
+}
+
+void StorageManagerBase::SetGameWonSessionAttempts(int v) {
+  if (v > m_GameWonSessionAttempts) {
+    m_IsFirstAttempt = false;
+    setInt("TotalGameWins", TotalGameWins() + 1);
+  }
+  m_GameWonSessionAttempts = v;
+}
+
+int StorageManagerBase::GetCollectable(eCollectableType t) const {
+  return getInt(Collectable::ToString(t), InitialValueOf(t));
+}
+
+void StorageManagerBase::SetCollectable(eCollectableType t, int amount) {
+  int old = GetCollectable(t);
+  setInt(Collectable::ToString(t), amount);
+  OnCollectableAmountChanged.Raise(t, amount - old, amount);
+}
+
+void StorageManagerBase::AddCollectable(eCollectableType t, int add) { SetCollectable(t, GetCollectable(t) + add); }
+
+void StorageManagerBase::SubtractCollectable(eCollectableType t, int sub) {
+  SetCollectable(t, GetCollectable(t) - sub);
+}
+
+void StorageManagerBase::ClearAllPrefs() {
+  if (engine::PreferenceStore* p = engine::PreferenceStore::Current()) p->DeleteAll();
+}
+
+void StorageManagerBase::OpenPersistentPath() {
+  if (!engine::Application::IsDevelopmentBuild()) return;
+  engine::Application::OpenFolder(engine::Application::PersistentDataPath());
+}
+
+}  // namespace VantrelSDKSlim

@@ -1,0 +1,43 @@
+// Debug section of the configuration. Every effective flag is false in a release build.
+#pragma once
+#include <string>
+#include <array>
+
+#include "engine/assets/Reflect.h"
+
+namespace VantrelSDKSlim {
+
+class DebugVariablesEditorBase {
+ public:
+  bool m_DebugMode = false;
+  bool m_GodMode = false;
+  bool m_EmulateLowFPS = false;
+  std::array<int, 2> LowFPSValues{0, 0};
+  std::string IphoneXDiagramTemplate;  // prefab names
+  bool m_ShowFPSCounter = false;
+  std::string FPSCounterTemplate;
+  bool m_ShowGameLoopButtons = false;
+  std::string GameLoopButtonsTemplate;
+  bool m_ShowMediationTester = false;
+  std::string MediationTesterTemplate;
+  TF_FIELDS(m_DebugMode, m_GodMode, m_EmulateLowFPS, LowFPSValues, IphoneXDiagramTemplate, m_ShowFPSCounter,
+            FPSCounterTemplate, m_ShowGameLoopButtons, GameLoopButtonsTemplate, m_ShowMediationTester,
+            MediationTesterTemplate)
+
+  bool DebugMode() const;
+  bool GodMode() const { return DebugMode() && m_GodMode; }
+  bool EmulateLowFPS() const { return DebugMode() && m_EmulateLowFPS; }
+  bool ShowFPSCounter() const { return DebugMode() && m_ShowFPSCounter; }
+  bool ShowGameLoopButtons() const { return DebugMode() && m_ShowGameLoopButtons; }
+  void SetShowGameLoopButtons(bool v) { m_ShowGameLoopButtons = v; }
+  bool ShowMediationTester() const { return DebugMode() && m_ShowMediationTester; }
+  void SetShowMediationTester(bool v) { m_ShowMediationTester = v; }
+
+  // Creates the enabled developer overlays (a copy of each template).
+  void InitOnGameManagerAwakeEvent() const;
+  void OnEmulateLowFPSChange() const;
+};
+
+class DebugVariablesEditor : public DebugVariablesEditorBase {};
+
+}  // namespace VantrelSDKSlim

@@ -1,0 +1,21 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "currency/eCollectableType.h"
+#include "engine/assets/Reflect.h"
+#include "engine/base/Math.h"
+
+namespace VantrelSDKSlim::Collectable {
+
+// One record per currency type.
+struct CollectableData {
+  int InitialValue = 0;
+  std::string CollectableSprite;
+  std::string ParticlesMaterial;
+  engine::Vec3 ParticlesSize{1, 1, 1};
+  eCollectableType Type = eCollectableType::Coin;
+  TF_FIELDS(InitialValue, CollectableSprite, ParticlesMaterial, ParticlesSize, Type)
+};
+
+}  // namespace VantrelSDKSlim::Collectable

@@ -1,0 +1,71 @@
+// Engine: owns the engine services of one running game and steps them frame by frame.
+// Frame order:
+//   clocks (scaled dt = min(real dt, max dt) x time scale)
+//   Start for components woken since the last frame
+//   fixed steps (accumulator, at most kMaxFixedSteps): FixedUpdate hooks -> fixed tweens -> physics
+//   input pump
+//   Start; Update hooks; timers; routines; tweens (normal); main-thread dispatcher
+//   LateUpdate hooks; tweens (late)
+//   render
+//   preference store commit; free destroyed objects
+// Services are reachable through their own Current() accessors while the engine lives.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Dispatcher.h"
+#include "engine/time/Routines.h"
+#include "engine/time/Time.h"
+#include "engine/time/Timers.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Engine {
+ public:
+  static constexpr int kMaxFixedSteps = 8;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  static Engine* Current();
+
+  Scene& GetScene() { return *m_Scene; }
+  Time& GetTime() { return m_Time; }
+  Timers& GetTimers() { return m_Timers; }
+  Routines& GetRoutines() { return m_Routines; }
+  Dispatcher& GetDispatcher() { return m_Dispatcher; }
+  TweenManager& Tweens() { return m_Tweens; }
+  PreferenceStore* Prefs() { return m_Prefs.get(); }
+  void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
+  // Hands the store back (flushed), e.g. to restart a game over the same store.
+  std::unique_ptr<PreferenceStore> TakePrefs();
+
+  // Stage hooks for facilities that live outside the core (physics, window, renderer).
+  void SetPhysicsStep(std::function<void(float)> step) { m_PhysicsStep = std::move(step); }
+  void SetInputPump(std::function<void()> pump) { m_InputPump = std::move(pump); }
+  void SetRender(std::function<void()> render) { m_Render = std::move(render); }
+
+  // Runs one frame that took `realDelta` seconds.
+  void Frame(double realDelta);
+  // App focus changes: forwarded to components; the store is flushed when going to the background.
+  void SetPaused(bool paused);
+  uint64_t FrameCount() const { return m_Time.FrameCount(); }
+
+ private:
+  Time m_Time;
+  Timers m_Timers;
+  Routines m_Routines;
+  Dispatcher m_Dispatcher;
+  TweenManager m_Tweens;
+  std::unique_ptr<PreferenceStore> m_Prefs;
+  std::unique_ptr<Scene> m_Scene;  // destroyed first: component teardown may still use the services
+  std::function<void(float)> m_PhysicsStep;
+  std::function<void()> m_InputPump, m_Render;
+  double m_FixedAccumulator = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// Runs the real tilefall program as a child process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // stdout and stderr together
+};
+
+RunResult Tilefall(const std::string& args) {
+  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/app/tilefall " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tilefall-program-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    prefs = (dir / "prefs.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string prefs;
+};
+
+TEST_F(ProgramTest, HeadlessTraceShowsTheLevelLoadedOnTheFirstFrame) {
+  RunResult r = Tilefall("--headless --frames 300 --trace --prefs " + prefs);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("[frame     1] OnLevelLoaded state=Idle level=1"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramTest, DebugOperationsDriveTheGameAndTheLevelIsStored) {
+  RunResult r = Tilefall("--headless --dev --trace --frames 40 --prefs " + prefs +
+                   " --at 5:StartGame --at 10:LevelCompleted --at 15:ResetGame --at 20:SimulateLevelFailed"
+                   " --at 25:SimulateResetGame");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  for (const char* line : {"[frame     5] OnLevelStarted state=Playing level=1",
+                           "[frame    10] OnLevelCompleted state=Finished level=1",
+                           "[frame    15] OnGameReset state=Idle level=2", "OnLevelFailedNoContinue state=GameOver level=2",
+                           "[frame    25] OnGameReset state=Idle level=2"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << "missing: " << line << "\n" << r.out;
+  RunResult again = Tilefall("--headless --trace --frames 2 --prefs " + prefs);
+  EXPECT_NE(again.out.find("OnLevelLoaded state=Idle level=2"), std::string::npos) << again.out;
+}
+
+TEST_F(ProgramTest, BadOptionsExitWithTwo) {
+  RunResult r = Tilefall("--frames nope");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("--frames"), std::string::npos) << r.out;
+  EXPECT_EQ(Tilefall("--at 3:StartGame").exitCode, 2) << "debug operations need --dev";
+}
+
+TEST_F(ProgramTest, MalformedDataNamesFileAndPathAndExitsWithTwo) {
+  fs::path data = dir / "data";
+  fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* expect;
+  } cases[] = {
+      {"GameConfig.json", R"({"HUD": {"IsUseCollectables": "yes"}})", "$.HUD.IsUseCollectables"},
+      {"GameConfig.json", R"({"Menus": {"OpenLevelFailedScreenAfterRevive": true}})", "OpenLevelFailedScreenAfterRevive"},
+      {"SceneSettings.json", R"({"StorageManager": {"DefaultStartlevel": 1.5}})", "$.StorageManager.DefaultStartlevel"},
+      {"GameSettings.json", "{ \"General\": ", "GameSettings.json"},
+  };
+  for (const auto& c : cases) {
+    fs::path target = data / c.file;
+    std::string original;
+    {
+      std::ifstream in(target);
+      original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(target) << c.text;
+    RunResult r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + prefs);
+    EXPECT_EQ(r.exitCode, 2) << c.text;
+    EXPECT_NE(r.out.find(c.file), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+    std::ofstream(target) << original;
+  }
+}
+
+TEST_F(ProgramTest, DamagedStoreIsMovedAsideAndTheGameStarts) {
+  std::ofstream(prefs) << "this is not a database, just bytes";
+  RunResult r = Tilefall("--headless --frames 5 --trace --prefs " + prefs);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("OnLevelLoaded state=Idle level=1"), std::string::npos) << r.out;
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find("prefs.db.damaged") == 0) ++aside;
+  EXPECT_EQ(aside, 1) << r.out;
+}
+
+}  // namespace

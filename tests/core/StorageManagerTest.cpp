@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "core/PrefsBool.h"
+#include "core/StorageManagerBase.h"
+#include "support/GameFixture.h"
+
+using namespace VantrelSDKSlim;
+using Collectable::eCollectableType;
+
+namespace {
+
+class StorageTest : public tilefall::testing::GameFixture {
+ protected:
+  StorageManager* S() { return StorageManager::Instance(); }
+};
+
+TEST_F(StorageTest, LaunchCountAndFirstLaunchAcrossRuns) {
+  EXPECT_EQ(S()->GameLaunchCount(), 1);
+  EXPECT_TRUE(S()->IsFirstLaunch());
+  Start(Stop());
+  EXPECT_EQ(S()->GameLaunchCount(), 2);
+  EXPECT_FALSE(S()->IsFirstLaunch());
+}
+
+TEST_F(StorageTest, StartUpCopiesHighScoreLevelAndClearsLevelAttempts) {
+  auto prefs = Stop();
+  prefs->SetInt("HighScoreLevel", 5);
+  prefs->SetInt("CurrentLevelAttempts", 9);
+  Start(std::move(prefs));
+  EXPECT_EQ(S()->CurrentLevel(), 5);
+  EXPECT_EQ(Prefs().GetInt("CurrentLevelAttempts", -1), 0);
+}
+
+TEST_F(StorageTest, FreshInstallStartsAtTheDefaultLevel) {
+  EXPECT_EQ(S()->CurrentLevel(), 1);
+  EXPECT_TRUE(S()->IsVibrationOn());
+  EXPECT_FALSE(S()->IsMusicMuted());
+}
+
+TEST_F(StorageTest, TwoLossesThenAWinInOneRun) {
+  S()->SetCurrentLevel(3);
+  int totalBefore = S()->TotalAttempts();
+  for (int i = 1; i <= 2; ++i) {
+    S()->SetGameOverSessionAttempts(S()->GameOverSessionAttempts() + 1);
+    EXPECT_FALSE(S()->IsFirstAttempt());
+  }
+  EXPECT_EQ(S()->CurrentLevelAttempts(), 2);
+  S()->SetGameWonSessionAttempts(S()->GameWonSessionAttempts() + 1);
+  S()->SetCurrentLevel(4);
+  EXPECT_EQ(S()->TotalAttempts(), totalBefore + 2);
+  EXPECT_EQ(S()->TotalGameWins(), 1);
+  EXPECT_EQ(S()->CurrentLevelAttempts(), 0);
+  S()->SetGameOverSessionAttempts(0);
+  EXPECT_EQ(S()->TotalAttempts(), totalBefore + 2) << "lowering the counter stores nothing";
+}
+
+TEST_F(StorageTest, SettingTheSameLevelKeepsItsAttempts) {
+  S()->SetCurrentLevelAttempts(3);
+  S()->SetCurrentLevel(S()->CurrentLevel());
+  EXPECT_EQ(S()->CurrentLevelAttempts(), 3);
+}
+
+TEST_F(StorageTest, CollectableWritesRaiseDifferenceAndResult) {
+  std::vector<std::tuple<eCollectableType, int, int>> events;
+  auto t = StorageManagerBase::OnCollectableAmountChanged.Add(
+      [&](eCollectableType type, int earn, int result) { events.emplace_back(type, earn, result); });
+  S()->SetCollectable(eCollectableType::Coin, 100);
+  S()->SetCollectable(eCollectableType::Coin, 120);
+  S()->SubtractCollectable(eCollectableType::Coin, 150);
+  EXPECT_EQ(std::get<1>(events[1]), 20);
+  EXPECT_EQ(std::get<2>(events[1]), 120);
+  EXPECT_EQ(Prefs().GetInt("Coin", 0), -30) << "no floor at zero";
+  StorageManagerBase::OnCollectableAmountChanged.Remove(t);
+}
+
+TEST_F(StorageTest, CoinsWithoutCollectablesUseTheirOwnKeyAndEvent) {
+  // The shipped configuration keeps the older single coin count.
+  int coinEvents = 0, collectableEvents = 0, last = 0;
+  auto t1 = StorageManagerBase::OnCoinsAmountChanged.Add([&](int v) { ++coinEvents; last = v; });
+  auto t2 = StorageManagerBase::OnCollectableAmountChanged.Add([&](eCollectableType, int, int) { ++collectableEvents; });
+  S()->SetCoinsAmount(50);
+  EXPECT_EQ(Prefs().GetInt("CoinsAmount", 0), 50);
+  EXPECT_EQ(coinEvents, 1);
+  EXPECT_EQ(last, 50);
+  EXPECT_EQ(collectableEvents, 0);
+  StorageManagerBase::OnCoinsAmountChanged.Remove(t1);
+  StorageManagerBase::OnCollectableAmountChanged.Remove(t2);
+}
+
+TEST_F(StorageTest, InterstitialCoolDownCountsDownBySlightlyMoreThanSeconds) {
+  S()->InterstitialCoolDownCounter = 3;
+  Frames(3 * 60);
+  EXPECT_GT(S()->InterstitialCoolDownCounter, 0) << "each step needs a little more than a second";
+  Frames(10);
+  EXPECT_EQ(S()->InterstitialCoolDownCounter, 0);
+  Frames(120);
+  EXPECT_EQ(S()->InterstitialCoolDownCounter, 0);
+}
+
+TEST_F(StorageTest, BooleansAreTrueOnlyForOne) {
+  struct Case {
+    bool stored;
+    int value;
+    bool expected;
+  } cases[] = {{false, 0, true}, {true, 1, true}, {true, 0, false}, {true, 2, false}};
+  for (const Case& c : cases) {
+    Prefs().DeleteKey("IsVibrationOn");
+    if (c.stored) Prefs().SetInt("IsVibrationOn", c.value);
+    EXPECT_EQ(S()->IsVibrationOn(), c.expected) << c.stored << "/" << c.value;
+  }
+  EXPECT_TRUE(PrefsBool::GetBool("absent", true));
+  PrefsBool::SetBool("flag", false);
+  EXPECT_FALSE(PrefsBool::GetBool("flag", true));
+}
+
+}  // namespace
