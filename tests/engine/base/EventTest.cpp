@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/base/Object.h"
+
+using engine::Event;
+
+namespace {
+
+struct Listener : engine::Object {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  void OnPing(int v) { log->push_back(name + ":" + std::to_string(v)); }
+  void OnOther(int v) { log->push_back(name + "-other:" + std::to_string(v)); }
+};
+
+TEST(Event, HandlersRunInSubscriptionOrderAndMemberPairsRemoveThemselves) {
+  std::vector<std::string> log;
+  Listener a, b;
+  a.log = b.log = &log;
+  a.name = "a";
+  b.name = "b";
+  Event<int> e;
+  e.Raise(0);  // no handler: nothing happens
+  e.Add(&b, &Listener::OnPing);
+  e.Add(&a, &Listener::OnPing);
+  e.Add(&a, &Listener::OnOther);
+  auto token = e.Add([&](int v) { log.push_back("lambda:" + std::to_string(v)); });
+  e.Raise(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:1", "a:1", "a-other:1", "lambda:1"}));
+  log.clear();
+  e.Remove(&a, &Listener::OnPing);  // only that pair
+  e.Remove(token);
+  e.Raise(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:2", "a-other:2"}));
+}
+
+TEST(Event, ChangesDuringARaiseApplyFromTheNextRaise) {
+  Event<> e;
+  std::vector<int> calls;
+  engine::EventToken second = 0;
+  e.Add([&] {
+    calls.push_back(1);
+    e.Remove(second);                           // still runs in this raise
+    e.Add([&] { calls.push_back(3); });         // first runs in the next raise
+  });
+  second = e.Add([&] { calls.push_back(2); });
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  calls.clear();
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+}
+
+TEST(Event, DestroyedObjectNeverReceivesACall) {
+  std::vector<std::string> log;
+  Event<int> e;
+  auto* doomed = new Listener;
+  doomed->log = &log;
+  doomed->name = "doomed";
+  e.Add(doomed, &Listener::OnPing);
+  e.Add([&](int) { delete doomed; });  // dies while the raise still lists it later
+  e.Add(doomed, &Listener::OnOther);
+  e.Raise(7);
+  EXPECT_EQ(log, (std::vector<std::string>{"doomed:7"}));
+}
+
+TEST(Ref, ReadsEmptyOnceDestroyedAndNeverAliasesAReusedSlot) {
+  auto* first = new Listener;
+  engine::Ref<Listener> ref(first);
+  EXPECT_EQ(ref.Get(), first);
+  delete first;
+  EXPECT_FALSE(ref);
+  auto* second = new Listener;  // likely takes the freed slot
+  EXPECT_FALSE(ref) << "a new object in the same slot is not the old one";
+  EXPECT_NE(second->GetInstanceID(), 0);
+  delete second;
+}
+
+}  // namespace
