@@ -58,6 +58,8 @@ void Object::MarkDestroyed() {
   m_Handle.generation = 0;  // keep index for debugging; generation 0 never matches a live slot
 }
 
+long long Object::CreatedCount() { return Table().nextInstanceId - 1; }
+
 bool Object::IsAlive() const { return m_Handle.generation != 0; }
 
 Object* Object::Resolve(ObjectHandle h) {

@@ -30,6 +30,9 @@ class Object {
   // False from the moment the object is destroyed.
   bool IsAlive() const;
 
+  // How many objects were ever created in this process (for benchmarks and diagnostics).
+  static long long CreatedCount();
+
   // The live object behind a handle, or nullptr.
   static Object* Resolve(ObjectHandle h);
   static bool IsAlive(ObjectHandle h) { return Resolve(h) != nullptr; }

@@ -10,6 +10,13 @@ Scene* s_Current = nullptr;
 Scene* Scene::Current() { return s_Current; }
 void Scene::SetCurrent(Scene* s) { s_Current = s; }
 
+Scene::ScratchLease::ScratchLease(Scene& s) : m_Scene(s) {
+  if (s.m_ScratchDepth == s.m_ScratchPool.size()) s.m_ScratchPool.push_back(std::make_unique<Scratch>());
+  m_Scratch = s.m_ScratchPool[s.m_ScratchDepth++].get();
+  m_Scratch->components.clear();
+  m_Scratch->handles.clear();
+}
+
 Scene::Scene() = default;
 
 Scene::~Scene() {
@@ -38,9 +45,9 @@ SceneNode* Scene::Instantiate(const Prefab& prefab, SceneNode* parent) {
   --m_HoldWake;
   if (!root || !root->IsAlive()) return nullptr;
   if (m_Loaded && m_HoldWake == 0 && root->ActiveInHierarchy()) {
-    std::vector<Component*> list;
-    collectComponents(root, list, true);
-    wakeAll(list, true);
+    ScratchLease scratch(*this);
+    collectComponents(root, scratch->components, true);
+    wakeAll(*scratch, true);
   }
   return root;
 }
@@ -48,9 +55,9 @@ SceneNode* Scene::Instantiate(const Prefab& prefab, SceneNode* parent) {
 void Scene::Load() {
   if (m_Loaded) return;
   m_Loaded = true;
-  std::vector<Component*> list;
-  for (auto& r : m_Roots) collectComponents(r.get(), list, true);
-  wakeAll(list, true);
+  ScratchLease scratch(*this);
+  for (auto& r : m_Roots) collectComponents(r.get(), scratch->components, true);
+  wakeAll(*scratch, true);
 }
 
 SceneNode* Scene::FindNode(std::string_view name) const {
@@ -81,12 +88,12 @@ void Scene::wake(Component* c) {
   if (c->IsAlive() && c->m_Enabled && c->m_Node->ActiveInHierarchy()) enableComponent(c);
 }
 
-void Scene::wakeAll(std::vector<Component*>& list, bool sortByOrder) {
+void Scene::wakeAll(Scratch& scratch, bool sortByOrder) {
+  std::vector<Component*>& list = scratch.components;
   if (sortByOrder)
     std::stable_sort(list.begin(), list.end(),
                      [](const Component* a, const Component* b) { return a->m_ExecutionOrder < b->m_ExecutionOrder; });
-  std::vector<ObjectHandle> handles;
-  handles.reserve(list.size());
+  std::vector<ObjectHandle>& handles = scratch.handles;
   for (Component* c : list) handles.push_back(c->Handle());
   for (size_t i = 0; i < list.size(); ++i) {
     if (!Object::IsAlive(handles[i])) continue;  // destroyed by an earlier hook
@@ -115,16 +122,16 @@ void Scene::disableComponent(Component* c) {
 
 void Scene::activateTree(SceneNode* node) {
   if (!m_Loaded || m_HoldWake > 0) return;
-  std::vector<Component*> list;
-  collectComponents(node, list, true);
-  wakeAll(list, false);
+  ScratchLease scratch(*this);
+  collectComponents(node, scratch->components, true);
+  wakeAll(*scratch, false);
 }
 
 void Scene::deactivateTree(SceneNode* node) {
-  std::vector<Component*> list;
+  ScratchLease scratch(*this);
+  std::vector<Component*>& list = scratch->components;
   collectComponents(node, list, false);
-  std::vector<ObjectHandle> handles;
-  handles.reserve(list.size());
+  std::vector<ObjectHandle>& handles = scratch->handles;
   for (Component* c : list) handles.push_back(c->Handle());
   for (Component* c : list) ++c->m_DeactivationCount;
   for (size_t i = 0; i < list.size(); ++i) {

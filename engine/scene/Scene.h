@@ -78,9 +78,28 @@ class Scene {
     bool dirty = false;          // holds stale entries
   };
 
+  // Reusable buffers for tree walks, one per nesting level, so activation allocates nothing.
+  struct Scratch {
+    std::vector<Component*> components;
+    std::vector<ObjectHandle> handles;
+  };
+  class ScratchLease {
+   public:
+    explicit ScratchLease(Scene& s);
+    ~ScratchLease() { --m_Scene.m_ScratchDepth; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    Scratch& operator*() { return *m_Scratch; }
+    Scratch* operator->() { return m_Scratch; }
+
+   private:
+    Scene& m_Scene;
+    Scratch* m_Scratch;
+  };
+
   void onComponentAdded(Component* c);
   void wake(Component* c);
-  void wakeAll(std::vector<Component*>& list, bool sortByOrder);
+  void wakeAll(Scratch& scratch, bool sortByOrder);
   void enableComponent(Component* c);
   void disableComponent(Component* c);
   void activateTree(SceneNode* node);
@@ -95,6 +114,8 @@ class Scene {
   std::unique_ptr<SceneNode> detach(SceneNode* node);
   std::vector<std::unique_ptr<SceneNode>>& siblingsOf(SceneNode* node);
 
+  std::vector<std::unique_ptr<Scratch>> m_ScratchPool;
+  size_t m_ScratchDepth = 0;
   std::vector<std::unique_ptr<SceneNode>> m_Roots;
   std::vector<std::unique_ptr<SceneNode>> m_DeadNodes;
   std::vector<std::unique_ptr<Component>> m_DeadComponents;
