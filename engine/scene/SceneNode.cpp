@@ -73,6 +73,12 @@ SceneNode* SceneNode::Root() {
 void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
   if (!IsAlive() || parent == m_Parent) return;
   if (parent && (parent->IsChildOf(this) || parent->m_Scene != m_Scene || !parent->IsAlive())) return;
+  // A node inside a subtree being destroyed goes with it, even if a destroy hook moves it.
+  for (const SceneNode* n = this; n; n = n->m_Parent)
+    if (n->m_Destroying) return;
+  if (parent)
+    for (const SceneNode* n = parent; n; n = n->m_Parent)
+      if (n->m_Destroying) return;
   Vec3 worldPos = Position();
   Quat worldRot = Rotation();
   Vec3 worldScale = LossyScale();

@@ -171,6 +171,27 @@ TEST_F(SceneTest, DestroyRunsDisableThenDestroyAndHandlesReadEmptyAtOnce) {
   EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(SceneTest, DestroyHookCannotRescueANodeFromTheDestroyedSubtree) {
+  SceneNode* doomed = scene.CreateNode("doomed");
+  SceneNode* child = scene.CreateNode("child", doomed);
+  SceneNode* safe = scene.CreateNode("safe");
+  Probe* p = Add(doomed, "p");
+  scene.Load();
+  struct Mover : Component {
+    SceneNode* child = nullptr;
+    SceneNode* target = nullptr;
+    void OnDestroy() override { child->SetParent(target); }
+  };
+  auto* m = doomed->AddComponent<Mover>();
+  m->child = child;
+  m->target = safe;
+  Ref<SceneNode> childRef(child);
+  scene.Destroy(doomed);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(safe->ChildCount(), 0);
+  (void)p;
+}
+
 TEST_F(SceneTest, DestroyingAComponentLeavesItsNode) {
   SceneNode* n = scene.CreateNode("n");
   Probe* p = Add(n, "p");
