@@ -1,8 +1,10 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
+#include "app/AuthoredContent.h"
 #include "app/DebugDriver.h"
 #include "app/GameTrace.h"
+#include "app/ScreenStandIns.h"
 #include "app/SceneSettings.h"
 #include "core/CultureInfoManager.h"
 #include "core/GameManagerBase.h"
@@ -10,7 +12,13 @@
 #include "core/SplashScreenManager.h"
 #include "core/StorageManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
+#include "core/pools/PoolManager.h"
+#include "core/pools/PoolsConfig.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/themes/LevelThemesController.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Ui.h"
 #include "services/AnalyticsManager.h"
 #include "services/InteractionManager.h"
@@ -81,7 +89,31 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("HapticManager", managersNode)->AddComponent<HapticManager>();
   scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
 
+  engine::AssetStore* assets = engine::AssetStore::Current();
+  if (const PhysicsConfig* physics = assets ? assets->Find<PhysicsConfig>(PhysicsConfig::kAssetFile) : nullptr)
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) physics->Apply(*world);  // checked at start-up
+
+  // Pools: recipes from data, models from the registered prefabs.
+  const LevelThemesLook* looks = assets ? assets->Find<LevelThemesLook>(LevelThemesLook::kAssetFile) : nullptr;
+  if (looks) RegisterThemePrefabs(*looks);
+  auto* pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
+  if (const PoolsConfig* recipes = assets ? assets->Find<PoolsConfig>(PoolsConfig::kAssetFile) : nullptr)
+    pools->PoolItemsDefinition = recipes->PoolItemsDefinition;
+
+  engine::SceneNode* levelNode = scene.CreateNode("LevelManager");
+  levelNode->AddComponent<LevelManager>();
+  engine::SceneNode* arrow = scene.CreateNode("Tutorial Arrow", levelNode);
+  arrow->SetLocalPosition({0, 2.5f, 0});
+  arrow->AddComponent<engine::MeshRenderer>()->Mesh = "Arrow";
+  scene.CreateNode("Tutorial Trigger", levelNode);
+  scene.CreateNode("Complete Particles", levelNode);
+
+  engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
+  themesNode->AddComponent<LevelThemesController>();
+  if (looks) BuildThemeSets(scene, themesNode, *looks);
+
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
+  scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 

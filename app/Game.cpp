@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AuthoredContent.h"
 #include "app/AuthoredScene.h"
+#include "app/DataChecks.h"
+#include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
 #include "app/SceneSettings.h"
 #include "core/GameConfig.h"
@@ -25,12 +28,16 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<GameConfig>()) return store.LastError();
   if (!store.Load<GameSettings>()) return store.LastError();
   if (!store.Load<SceneSettings>()) return store.LastError();
-  return std::nullopt;
+  if (!store.Load<PoolsConfig>()) return store.LastError();
+  if (!store.Load<LevelThemesLook>()) return store.LastError();
+  if (!store.Load<PhysicsConfig>()) return store.LastError();
+  return CheckConfiguration(store);
 }
 
 void ResetConfigurationCaches() {
   GameConfig::ResetCache();
   GameSettings::ResetCache();
+  PoolsConfig::ResetCache();
 }
 
 int RunGame(const Options& options) {

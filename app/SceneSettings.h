@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/Reflect.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace tilefall {
 
@@ -39,6 +40,11 @@ struct SceneSettings {
   ManagersSettings Managers;
   GameManagerSettings GameManager;
   TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager)
+};
+
+// Gravity and the collision layer matrix (data/Physics.json).
+struct PhysicsConfig : engine::PhysicsSettings {
+  static constexpr std::string_view kAssetFile = "Physics.json";
 };
 
 }  // namespace tilefall

@@ -8,16 +8,13 @@
 #include "core/debug/DebugVariablesEditor.h"
 #include "currency/CollectableData.h"
 #include "engine/assets/Reflect.h"
+#include "gameplay/CustomizationParametersEditor.h"
+#include "gameplay/GamePlayVariablesEditor.h"
+#include "gameplay/level/LevelsVariablesEditor.h"
 
 namespace VantrelSDKSlim {
 
 struct InputVariablesEditor {
-  TF_FIELDS()
-};
-struct GamePlayVariablesEditor {
-  TF_FIELDS()
-};
-struct LevelsVariablesEditor {
   TF_FIELDS()
 };
 
@@ -53,9 +50,6 @@ struct CameraVariablesEditor {
   TF_FIELDS()
 };
 
-struct CustomizationParametersEditor {
-  TF_FIELDS()
-};
 struct HapticsVariablesEditor {
   TF_FIELDS()
 };
@@ -85,13 +79,13 @@ class GameConfig : public GameConfigBase, public SingletonConfigAsset<GameConfig
 
   DebugVariablesEditor Debug;
   InputVariablesEditor Input;
-  GamePlayVariablesEditor GamePlay;
-  LevelsVariablesEditor Levels;
+  ::GamePlayVariablesEditor GamePlay;
+  ::LevelsVariablesEditor Levels;
   HUDVariablesEditor HUD;
   MenuVariablesEditor Menus;
   PlayerVariablesEditor Player;
   CameraVariablesEditor Camera;
-  CustomizationParametersEditor Customization;
+  ::CustomizationParametersEditor Customization;
   HapticsVariablesEditor Haptics;
   // The shop catalogue is its own data asset; this names its file.
   std::string Shop = "Shop/ShopParameters.json";

@@ -9,6 +9,7 @@ Engine::Engine() : m_Scene(std::make_unique<Scene>()) {
   s_Current = this;
   Scene::SetCurrent(m_Scene.get());
   TweenManager::SetCurrent(&m_Tweens);
+  m_PhysicsStep = [this](float dt) { m_Physics.Step(dt); };
 }
 
 Engine::~Engine() {

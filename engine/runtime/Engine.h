@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Dispatcher.h"
@@ -39,12 +40,13 @@ class Engine {
   Routines& GetRoutines() { return m_Routines; }
   Dispatcher& GetDispatcher() { return m_Dispatcher; }
   TweenManager& Tweens() { return m_Tweens; }
+  PhysicsWorld& Physics() { return m_Physics; }
   PreferenceStore* Prefs() { return m_Prefs.get(); }
   void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
   // Hands the store back (flushed), e.g. to restart a game over the same store.
   std::unique_ptr<PreferenceStore> TakePrefs();
 
-  // Stage hooks for facilities that live outside the core (physics, window, renderer).
+  // Stage hooks: the physics step defaults to the engine's world; the window adds input and render.
   void SetPhysicsStep(std::function<void(float)> step) { m_PhysicsStep = std::move(step); }
   void SetInputPump(std::function<void()> pump) { m_InputPump = std::move(pump); }
   void SetRender(std::function<void()> render) { m_Render = std::move(render); }
@@ -61,6 +63,7 @@ class Engine {
   Routines m_Routines;
   Dispatcher m_Dispatcher;
   TweenManager m_Tweens;
+  PhysicsWorld m_Physics;
   std::unique_ptr<PreferenceStore> m_Prefs;
   std::unique_ptr<Scene> m_Scene;  // destroyed first: component teardown may still use the services
   std::function<void(float)> m_PhysicsStep;

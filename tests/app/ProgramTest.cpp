@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -98,6 +100,49 @@ TEST_F(ProgramTest, MalformedDataNamesFileAndPathAndExitsWithTwo) {
     EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
     std::ofstream(target) << original;
+  }
+}
+
+TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
+  fs::path data = dir / "data";
+  using Json = nlohmann::ordered_json;
+  struct Case {
+    const char* file;
+    std::function<void(Json&)> change;
+    const char* expect;
+  } cases[] = {
+      {"GameConfig.json", [](Json& j) { j["Customization"]["LevelThemeParameters"]["m_Themes"] = Json::array(); },
+       "$.Customization.LevelThemeParameters.m_Themes: at least one level theme"},
+      {"GameConfig.json",
+       [](Json& j) {
+         auto& images = j["Customization"]["ThemeParameters"]["ThemeImages"];
+         images["keyData"].erase(images["keyData"].begin() + 2);
+         images["valueData"].erase(images["valueData"].begin() + 2);
+       },
+       "IncludedThemes[0]: picture set NewOnyx1 is not in ThemeImages"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][1]["Sprites"] = Json::array({"Only"}); },
+       "ThemeImages.valueData[1].Sprites: picture set Pebble needs at least 2 pictures"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["SelectedPlatformsRatio"] = Json{{"Mode", "Constant"}, {"ConstantMax", 1.5}}; },
+       "$.GamePlay.SelectedPlatformsRatio: a ratio must stay within 0 and 1"},
+      {"Pools.json", [](Json& j) { j["PoolItemsDefinition"] = Json{{"keyData", Json::array()}, {"valueData", Json::array()}}; },
+       "Pools.json: $.PoolItemsDefinition: pool kind Platform_OnyxTheme_1"},
+      {"Physics.json", [](Json& j) { j["IgnoredLayerPairs"] = Json::array({Json::array({"Ragdoll", "Nope"})}); },
+       "Physics.json: $: "},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(data);
+    fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+    Json j;
+    {
+      std::ifstream in(data / c.file);
+      j = Json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    }
+    c.change(j);
+    std::ofstream(data / c.file) << j.dump(2);
+    RunResult r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + prefs);
+    EXPECT_EQ(r.exitCode, 2) << c.expect << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
   }
 }
 

@@ -16,6 +16,7 @@ void MenuManagerBase::OpenMenuScreen(std::string_view name) {
   if (IsScreenOpened(name)) return;
   m_OpenedScreens.emplace_back(name);
   engine::Log::Trace("MenuManager.OpenMenuScreen " + std::string(name));
+  OnScreenOpened.Raise(m_OpenedScreens.back());
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name) {

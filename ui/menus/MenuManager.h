@@ -7,6 +7,7 @@
 
 #include "core/ExecutionOrder.h"
 #include "core/Singleton.h"
+#include "engine/base/Event.h"
 
 namespace VantrelSDKSlim {
 
@@ -17,6 +18,9 @@ namespace MenuManagerV1 {
 class MenuManagerBase : public Singleton<MenuManager> {
  public:
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
+  // Raised after a screen is recorded as opened, with its name.
+  static inline engine::Event<const std::string&> OnScreenOpened;
+
   void OnEnable() override;
   void OnDisable() override;
   virtual void OpenMenuScreen(std::string_view i_ScreenName);

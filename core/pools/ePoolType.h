@@ -1,0 +1,52 @@
+// Pool kinds. The values are stored in data (as member names) and must not change.
+#pragma once
+#include <cstdint>
+
+#include "engine/assets/EnumNames.h"
+
+enum class ePoolType : int32_t {
+  CoinUI = 0,
+  CollectableUI = 1,
+  CollectableEarnMessage = 2,
+  Player = 3,
+  Platform_DefaultTheme = 4,
+  Platform_CoralTheme = 5,
+  Platform__SlateTheme = 6,
+  Platform_IvoryTheme = 7,
+  Platform_SchoolTheme = 8,
+  Billboard_DefaultTheme = 9,
+  Billboard_SlateTheme = 10,
+  Billboard_CoralTheme = 11,
+  Billboard_IvoryTheme = 12,
+  Billboard_SchoolTheme = 13,
+  Bot_DefaultTheme = 14,
+  Bot_CoralTheme = 15,
+  Bot_SlateTheme = 16,
+  Bot_IvoryTheme = 17,
+  Bot_SchoolTheme = 18,
+  KillVFX = 19,
+  Platform_OnyxTheme_1 = 20,
+  Platform_OnyxTheme_2 = 21,
+  Platform_OnyxTheme_3 = 22,
+  Platform_OnyxTheme_4 = 23,
+  Platform_OnyxTheme_5 = 24,
+  Platform_OnyxTheme_6 = 25,
+  Platform_OnyxTheme_7 = 26,
+  Platform_OnyxTheme_8 = 27,
+  Billboard_OnyxTheme_1 = 28,
+  Billboard_OnyxTheme_2 = 29,
+  Billboard_OnyxTheme_3 = 30,
+  Billboard_OnyxTheme_4 = 31,
+  Billboard_OnyxTheme_5 = 32,
+  Billboard_OnyxTheme_6 = 33,
+  Billboard_OnyxTheme_7 = 34,
+  Billboard_OnyxTheme_8 = 35,
+};
+TF_ENUM_NAMES(ePoolType, CoinUI, CollectableUI, CollectableEarnMessage, Player, Platform_DefaultTheme,
+              Platform_CoralTheme, Platform__SlateTheme, Platform_IvoryTheme, Platform_SchoolTheme,
+              Billboard_DefaultTheme, Billboard_SlateTheme, Billboard_CoralTheme, Billboard_IvoryTheme,
+              Billboard_SchoolTheme, Bot_DefaultTheme, Bot_CoralTheme, Bot_SlateTheme, Bot_IvoryTheme, Bot_SchoolTheme,
+              KillVFX, Platform_OnyxTheme_1, Platform_OnyxTheme_2, Platform_OnyxTheme_3, Platform_OnyxTheme_4,
+              Platform_OnyxTheme_5, Platform_OnyxTheme_6, Platform_OnyxTheme_7, Platform_OnyxTheme_8,
+              Billboard_OnyxTheme_1, Billboard_OnyxTheme_2, Billboard_OnyxTheme_3, Billboard_OnyxTheme_4,
+              Billboard_OnyxTheme_5, Billboard_OnyxTheme_6, Billboard_OnyxTheme_7, Billboard_OnyxTheme_8)

@@ -1,0 +1,694 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+using physics_detail::FromBt;
+using physics_detail::MakeTransform;
+using physics_detail::ToBt;
+
+namespace {
+
+PhysicsWorld* s_Current = nullptr;
+
+// Components enabled while no world existed, in enabling order.
+std::vector<Rigidbody*>& PendingBodies() {
+  static std::vector<Rigidbody*> s_List;
+  return s_List;
+}
+std::vector<Collider*>& PendingColliders() {
+  static std::vector<Collider*> s_List;
+  return s_List;
+}
+
+// What a Bullet object stands for (its user index 2). User index 1 holds the layer (-1: none).
+enum ObjectKind : int { kKindBody = 1, kKindStaticSolid, kKindStaticTrigger, kKindBodyTrigger };
+
+// Static and kinematic objects never pair with each other; triggers pair with nothing (they
+// are tested on their own after the step).
+constexpr int kSolidStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kSolidStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+
+// Contacts average the two materials (Bullet multiplies by default).
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return 0.5f * (a->getFriction() + b->getFriction());
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return 0.5f * (a->getRestitution() + b->getRestitution());
+}
+
+bool InRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount; }
+
+// Applies the layer matrix to every pair the broad phase finds.
+class LayerDispatcher final : public btCollisionDispatcher {
+ public:
+  LayerDispatcher(btCollisionConfiguration* configuration, const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks)
+      : btCollisionDispatcher(configuration), m_Masks(masks) {}
+
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    const int la = a->getUserIndex(), lb = b->getUserIndex();
+    if (InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u)) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+
+ private:
+  const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
+};
+
+// Collects the colliders that a trigger's object overlaps.
+struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self = nullptr;
+  const Rigidbody* selfOwner = nullptr;
+  std::vector<Collider*>* out = nullptr;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    switch (object->getUserIndex2()) {
+      case kKindBody:
+        return object->getUserPointer() != selfOwner;
+      case kKindStaticSolid:
+      case kKindStaticTrigger:
+        return selfOwner != nullptr;  // static against static never reports
+      case kKindBodyTrigger:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    if (point.getDistance() > 0) return 0;
+    // For a compound body the wrapper carries the child shape, which names its collider.
+    const btCollisionObjectWrapper* other = a->getCollisionObject() == self ? b : a;
+    if (auto* c = static_cast<Collider*>(other->getCollisionShape()->getUserPointer())) out->push_back(c);
+    return 0;
+  }
+};
+
+int Depth(const SceneNode* node) {
+  int d = 0;
+  for (const SceneNode* n = node->Parent(); n; n = n->Parent()) ++d;
+  return d;
+}
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// Pose of a collider's shape in the frame of its body's node, from local values only, so that
+// writing the body's pose back does not make it look changed.
+void RelativePose(const Collider* c, const SceneNode* bodyNode, Vec3& position, Quat& rotation) {
+  Vec3 p = c->Center();
+  Quat r = Quat::Identity();
+  for (const SceneNode* n = c->Node(); n && n != bodyNode; n = n->Parent()) {
+    p = n->LocalPosition() + n->LocalRotation() * Vec3::Scale(n->LocalScale(), p);
+    r = (n->LocalRotation() * r).Normalized();
+  }
+  position = Vec3::Scale(bodyNode->LossyScale(), p);
+  rotation = r;
+}
+
+void NotifyNode(SceneNode* node, ObjectHandle other) {
+  if (!IsAlive(node)) return;
+  std::vector<ObjectHandle> components;
+  components.reserve(static_cast<size_t>(node->ComponentCount()));
+  for (int i = 0; i < node->ComponentCount(); ++i) components.push_back(node->ComponentAt(i)->Handle());
+  for (ObjectHandle h : components) {
+    auto* o = static_cast<Collider*>(Object::Resolve(other));
+    if (!o) return;
+    auto* c = static_cast<Component*>(Object::Resolve(h));
+    if (c && c->IsActiveAndEnabled()) c->OnTriggerEnter(o);
+  }
+}
+
+}  // namespace
+
+// --- lifetime ---
+
+PhysicsWorld::PhysicsWorld() {
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
+  m_Broadphase = std::make_unique<btDbvtBroadphase>();
+  m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                      m_Configuration.get());
+  m_World->setGravity(ToBt(m_Gravity));
+  m_LayerMasks.fill(~0u);
+  m_LayerNames[0] = "Default";
+  s_Current = this;
+  adoptPending();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Hand the joined components to the next world, in their joining order.
+  const std::vector<Collider*> colliders = m_Colliders;
+  const std::vector<Rigidbody*> bodies = m_Bodies;
+  for (Collider* c : colliders) detach(c);
+  for (Rigidbody* b : bodies) detach(b);
+  if (s_Current == this) s_Current = nullptr;
+  for (Rigidbody* b : bodies) {
+    b->m_Pending = true;
+    PendingBodies().push_back(b);
+  }
+  for (Collider* c : colliders) {
+    c->m_Pending = true;
+    PendingColliders().push_back(c);
+  }
+  m_World.reset();
+  m_Solver.reset();
+  m_Broadphase.reset();
+  m_Dispatcher.reset();
+  m_Configuration.reset();
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return s_Current; }
+
+int PhysicsWorld::BulletObjectCount() const { return m_World->getNumCollisionObjects(); }
+
+// --- settings ---
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+  m_Gravity = gravity;
+  m_World->setGravity(ToBt(gravity));
+  for (Rigidbody* b : m_Bodies) b->applyGravity();  // Bullet skips sleeping bodies
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (!InRange(a) || !InRange(b)) return;
+  const uint32_t bitA = 1u << a, bitB = 1u << b;
+  auto& ma = m_LayerMasks[static_cast<size_t>(a)];
+  auto& mb = m_LayerMasks[static_cast<size_t>(b)];
+  const uint32_t oldA = ma, oldB = mb;
+  ma = collide ? (ma | bitB) : (ma & ~bitB);
+  mb = collide ? (mb | bitA) : (mb & ~bitA);
+  if (ma != oldA || mb != oldB) m_LayersChanged = true;
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+  if (!InRange(a) || !InRange(b)) return true;
+  return (m_LayerMasks[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::ResetLayerCollisions() {
+  m_LayerMasks.fill(~0u);
+  m_LayersChanged = true;
+}
+
+void PhysicsWorld::SetLayerName(int layer, std::string name) {
+  if (InRange(layer)) m_LayerNames[static_cast<size_t>(layer)] = std::move(name);
+}
+
+const std::string& PhysicsWorld::LayerName(int layer) const {
+  static const std::string kNone;
+  return InRange(layer) ? m_LayerNames[static_cast<size_t>(layer)] : kNone;
+}
+
+int PhysicsWorld::LayerFromName(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (int i = 0; i < kLayerCount; ++i)
+    if (m_LayerNames[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+// --- joining and leaving ---
+
+void PhysicsWorld::Join(Rigidbody* body) {
+  if (body->m_World || body->m_Pending) return;
+  if (s_Current) {
+    s_Current->attach(body);
+  } else {
+    body->m_Pending = true;
+    PendingBodies().push_back(body);
+  }
+}
+
+void PhysicsWorld::Leave(Rigidbody* body) {
+  if (body->m_World) body->m_World->detach(body);
+  if (body->m_Pending) {
+    body->m_Pending = false;
+    std::erase(PendingBodies(), body);
+  }
+}
+
+void PhysicsWorld::Join(Collider* collider) {
+  if (collider->m_World || collider->m_Pending) return;
+  if (s_Current) {
+    s_Current->attach(collider);
+  } else {
+    collider->m_Pending = true;
+    PendingColliders().push_back(collider);
+  }
+}
+
+void PhysicsWorld::Leave(Collider* collider) {
+  if (collider->m_World) collider->m_World->detach(collider);
+  if (collider->m_Pending) {
+    collider->m_Pending = false;
+    std::erase(PendingColliders(), collider);
+  }
+}
+
+void PhysicsWorld::adoptPending() {
+  std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> colliders;
+  bodies.swap(PendingBodies());
+  colliders.swap(PendingColliders());
+  for (Rigidbody* b : bodies) {
+    b->m_Pending = false;
+    attach(b);
+  }
+  for (Collider* c : colliders) {
+    c->m_Pending = false;
+    attach(c);
+  }
+}
+
+void PhysicsWorld::attach(Rigidbody* body) {
+  body->m_World = this;
+  body->m_ShapeDirty = true;
+  body->m_Layer = -1;
+  body->applyGravity();
+  m_Bodies.push_back(body);
+  ++m_BodyEpoch;
+}
+
+void PhysicsWorld::detach(Rigidbody* body) {
+  removeBody(body);
+  // Its colliders find their new owner (or turn static) at the next step.
+  const std::vector<Collider*> attached = body->m_Attached;
+  for (Collider* c : attached) unplaceCollider(c);
+  body->m_Attached.clear();
+  releaseBodyShape(body);
+  std::erase(m_Bodies, body);
+  std::erase(m_WriteOrder, body);
+  body->m_World = nullptr;
+  ++m_BodyEpoch;
+}
+
+void PhysicsWorld::attach(Collider* collider) {
+  collider->m_World = this;
+  collider->m_Chain.clear();
+  m_Colliders.push_back(collider);
+}
+
+void PhysicsWorld::detach(Collider* collider) {
+  unplaceCollider(collider);
+  dropPairs(collider);
+  std::erase(m_Colliders, collider);
+  collider->m_Chain.clear();
+  collider->m_World = nullptr;
+}
+
+// --- the step ---
+
+void PhysicsWorld::Step(float fixedDt) {
+  if (!(fixedDt > 0.0f) || !std::isfinite(fixedDt)) return;
+  if (s_Current == this) adoptPending();
+  syncStructure();
+  syncPoses();
+  m_World->stepSimulation(fixedDt, 0);  // no sub-steps: exactly one step of fixedDt
+  writePoses();
+  updateTriggers();
+}
+
+Rigidbody* PhysicsWorld::findOwner(const Collider* collider) const {
+  for (SceneNode* n = collider->Node(); n; n = n->Parent())
+    for (int i = 0; i < n->ComponentCount(); ++i)
+      if (auto* body = dynamic_cast<Rigidbody*>(n->ComponentAt(i)); body && body->m_World == this) return body;
+  return nullptr;
+}
+
+bool PhysicsWorld::chainUnchanged(const Collider* collider) const {
+  size_t i = 0;
+  for (const SceneNode* n = collider->Node(); n; n = n->Parent(), ++i)
+    if (i >= collider->m_Chain.size() || collider->m_Chain[i] != n->Handle()) return false;
+  return i == collider->m_Chain.size();
+}
+
+void PhysicsWorld::syncStructure() {
+  if (m_LayersChanged) {
+    // Pairs filtered (or not) under the old matrix are judged again.
+    m_LayersChanged = false;
+    for (int i = 0; i < m_World->getNumCollisionObjects(); ++i) forgetContacts(m_World->getCollisionObjectArray()[i]);
+  }
+
+  for (Collider* c : m_Colliders) {
+    SceneNode* node = c->Node();
+    Rigidbody* owner = c->m_Owner;
+    if (c->m_Placement == Collider::Placement::None || c->m_OwnerEpoch != m_BodyEpoch || !chainUnchanged(c)) {
+      owner = findOwner(c);
+      c->m_OwnerEpoch = m_BodyEpoch;
+      c->m_Chain.clear();
+      for (SceneNode* n = node; n; n = n->Parent()) c->m_Chain.push_back(n->Handle());
+    }
+    const Vec3 scale = Abs(node->LossyScale());
+    const bool rebuildShape = c->m_ShapeDirty || !c->m_Shape || scale != c->m_Scale;
+    if (rebuildShape || owner != c->m_Owner || c->wantedPlacement(owner != nullptr) != c->m_Placement) {
+      unplaceCollider(c);
+      if (rebuildShape) {
+        c->m_Shape = c->CreateShape(scale);
+        c->m_Shape->setUserPointer(c);
+        c->m_Scale = scale;
+        c->m_ShapeDirty = false;
+      }
+      placeCollider(c, owner);
+    } else if (c->m_Placement == Collider::Placement::BodyChild) {
+      Vec3 p;
+      Quat r;
+      RelativePose(c, owner->Node(), p, r);
+      if (p != c->m_RelPosition || r != c->m_RelRotation) {
+        c->m_RelPosition = p;
+        c->m_RelRotation = r;
+        owner->m_ShapeDirty = true;
+      }
+    } else if (c->m_Placement == Collider::Placement::StaticSolid && node->Layer() != c->m_Layer) {
+      c->m_Layer = node->Layer();
+      c->m_Object->setUserIndex(c->m_Layer);
+      forgetContacts(c->m_Object.get());
+    }
+  }
+
+  for (Rigidbody* b : m_Bodies) {
+    if (b->m_ShapeDirty)
+      rebuildBody(b);
+    else if (!b->m_InBullet)
+      addBody(b);
+    const int layer = b->Node()->Layer();
+    if (layer != b->m_Layer) {
+      b->m_Layer = layer;
+      b->m_Body->setUserIndex(layer);
+      forgetContacts(b->m_Body.get());
+    }
+  }
+}
+
+void PhysicsWorld::syncPoses() {
+  for (Rigidbody* b : m_Bodies) {
+    if (!b->m_InBullet) continue;
+    SceneNode* node = b->Node();
+    if (b->m_Kinematic) {
+      const bool swept = b->m_HasMovePosition || b->m_HasMoveRotation;
+      if (b->m_HasMovePosition) node->SetPosition(b->m_MovePosition);
+      if (b->m_HasMoveRotation) node->SetRotation(b->m_MoveRotation);
+      b->m_HasMovePosition = b->m_HasMoveRotation = false;
+      const Vec3 p = node->Position();
+      const Quat r = node->Rotation();
+      if (swept) {
+        // Only the current transform moves: Bullet derives the body's velocity from the sweep.
+        b->m_Body->setWorldTransform(MakeTransform(p + r * b->m_CenterOfMass, r));
+        b->m_SyncedPosition = p;
+        b->m_SyncedRotation = r;
+      } else if (p != b->m_SyncedPosition || r != b->m_SyncedRotation) {
+        b->teleportToNode();
+      }
+    } else if (node->LocalPosition() != b->m_WrittenLocalPosition ||
+               node->LocalRotation() != b->m_WrittenLocalRotation) {
+      b->teleportToNode();
+      b->m_Body->activate(true);
+    }
+  }
+  for (Collider* c : m_Colliders)
+    if (c->m_Placement == Collider::Placement::StaticSolid) poseOwnObject(c, false);
+}
+
+void PhysicsWorld::writePoses() {
+  m_WriteOrder.clear();
+  for (Rigidbody* b : m_Bodies)
+    if (b->m_InBullet && !b->m_Kinematic) {
+      b->m_Depth = Depth(b->Node());
+      m_WriteOrder.push_back(b);
+    }
+  auto shallower = [](const Rigidbody* a, const Rigidbody* b) { return a->m_Depth < b->m_Depth; };
+  if (!std::is_sorted(m_WriteOrder.begin(), m_WriteOrder.end(), shallower))
+    std::stable_sort(m_WriteOrder.begin(), m_WriteOrder.end(), shallower);
+
+  for (Rigidbody* b : m_WriteOrder) {
+    if (!b->m_Body->isActive()) continue;
+    const btTransform& t = b->m_Body->getWorldTransform();
+    const Quat r = FromBt(t.getRotation());
+    SceneNode* node = b->Node();
+    node->SetPosition(FromBt(t.getOrigin()) - r * b->m_CenterOfMass);
+    node->SetRotation(r);
+    b->m_WrittenLocalPosition = node->LocalPosition();
+    b->m_WrittenLocalRotation = node->LocalRotation();
+  }
+}
+
+// --- colliders in Bullet ---
+
+void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
+  using P = Collider::Placement;
+  c->m_Owner = owner;
+  c->m_Placement = c->wantedPlacement(owner != nullptr);
+  if (c->m_Placement == P::BodyChild) {
+    RelativePose(c, owner->Node(), c->m_RelPosition, c->m_RelRotation);
+    owner->m_Attached.push_back(c);
+    releaseBodyShape(owner);
+    return;
+  }
+  if (owner) owner->m_Attached.push_back(c);
+  if (c->m_IsTrigger) ++m_TriggerCount;
+
+  if (!c->m_Object) c->m_Object = std::make_unique<btCollisionObject>();
+  btCollisionObject* object = c->m_Object.get();
+  object->setCollisionShape(c->m_Shape.get());
+  int flags = 0;
+  int kind = kKindStaticSolid;
+  switch (c->m_Placement) {
+    case P::StaticSolid:
+      flags = btCollisionObject::CF_STATIC_OBJECT;
+      break;
+    case P::StaticTrigger:
+      flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      kind = kKindStaticTrigger;
+      break;
+    default:
+      flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      kind = kKindBodyTrigger;
+      break;
+  }
+  object->setCollisionFlags(flags);
+  object->setFriction(c->m_Material.Friction);
+  object->setRestitution(c->m_Material.Bounciness);
+  object->setUserPointer(c);
+  object->setUserIndex2(kind);
+  c->m_Layer = c->Node()->Layer();
+  object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
+  poseOwnObject(c, true);
+  if (c->m_Placement == P::StaticSolid)
+    m_World->addCollisionObject(object, kSolidStaticGroup, kSolidStaticMask);
+  else
+    m_World->addCollisionObject(object, kTriggerGroup, 0);
+  c->m_InBullet = true;
+}
+
+void PhysicsWorld::unplaceCollider(Collider* c) {
+  using P = Collider::Placement;
+  if (c->m_Owner) {
+    std::erase(c->m_Owner->m_Attached, c);
+    if (c->m_Placement == P::BodyChild) releaseBodyShape(c->m_Owner);
+  }
+  if (c->m_InBullet) {
+    m_World->removeCollisionObject(c->m_Object.get());
+    c->m_InBullet = false;
+  }
+  if (c->m_Placement == P::StaticTrigger || c->m_Placement == P::BodyTrigger) --m_TriggerCount;
+  c->m_Placement = P::None;
+  c->m_Owner = nullptr;
+}
+
+void PhysicsWorld::poseOwnObject(Collider* c, bool force) {
+  SceneNode* node = c->Node();
+  const Vec3 p = node->TransformPoint(c->m_Center);
+  const Quat r = node->Rotation();
+  if (!force && p == c->m_PosedPosition && r == c->m_PosedRotation) return;
+  c->m_PosedPosition = p;
+  c->m_PosedRotation = r;
+  c->m_Object->setWorldTransform(MakeTransform(p, r));
+  if (c->m_InBullet) m_World->updateSingleAabb(c->m_Object.get());
+}
+
+// --- bodies in Bullet ---
+
+void PhysicsWorld::releaseBodyShape(Rigidbody* body) {
+  // The shape refers to collider shapes that may be about to go: take the body out of Bullet
+  // and drop them; the next step rebuilds it.
+  removeBody(body);
+  btCompoundShape* compound = body->m_Compound.get();
+  while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+  body->m_Body->setCollisionShape(body->m_EmptyShape.get());
+  body->m_ShapeDirty = true;
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody* body) {
+  releaseBodyShape(body);
+  std::vector<Collider*> solids;
+  for (Collider* c : body->m_Attached)
+    if (c->m_Placement == Collider::Placement::BodyChild) solids.push_back(c);
+
+  // Mass is spread by volume; the centre of mass is the weighted centre of the shapes.
+  std::vector<float> weights;
+  float totalVolume = 0;
+  for (Collider* c : solids) {
+    weights.push_back(c->Volume(c->m_Scale));
+    totalVolume += weights.back();
+  }
+  for (float& w : weights) w = totalVolume > 0 ? w / totalVolume : 1.0f / static_cast<float>(weights.size());
+  Vec3 com{};
+  for (size_t i = 0; i < solids.size(); ++i) com += solids[i]->m_RelPosition * weights[i];
+
+  btCollisionShape* shape = body->m_EmptyShape.get();
+  Vec3 unitInertia{1, 1, 1};
+  const Quat firstRotation = solids.empty() ? Quat{} : solids[0]->m_RelRotation;
+  if (solids.size() == 1 && std::fabs(firstRotation.x) < 1e-6f && std::fabs(firstRotation.y) < 1e-6f &&
+      std::fabs(firstRotation.z) < 1e-6f) {
+    // One unrotated shape: use it directly, centred on the centre of mass (no compound cost).
+    shape = solids[0]->m_Shape.get();
+    btVector3 inertia;
+    shape->calculateLocalInertia(1.0f, inertia);
+    unitInertia = FromBt(inertia);
+  } else if (!solids.empty()) {
+    btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (size_t i = 0; i < solids.size(); ++i) {
+      Collider* c = solids[i];
+      const Vec3 d = c->m_RelPosition - com;
+      body->m_Compound->addChildShape(MakeTransform(d, c->m_RelRotation), c->m_Shape.get());
+      btVector3 local;
+      c->m_Shape->calculateLocalInertia(weights[i], local);
+      const btMatrix3x3 basis(ToBt(c->m_RelRotation));
+      tensor += basis.scaled(local) * basis.transpose();
+      // Parallel axis: m (|d|^2 E - d d^T).
+      const btVector3 v = ToBt(d);
+      const btScalar m = weights[i];
+      tensor += btMatrix3x3(m * (v.dot(v) - v.x() * v.x()), -m * v.x() * v.y(), -m * v.x() * v.z(),  //
+                            -m * v.y() * v.x(), m * (v.dot(v) - v.y() * v.y()), -m * v.y() * v.z(),  //
+                            -m * v.z() * v.x(), -m * v.z() * v.y(), m * (v.dot(v) - v.z() * v.z()));
+    }
+    // Bullet takes principal values only; off-diagonal terms are small for game shapes.
+    unitInertia = {tensor[0][0], tensor[1][1], tensor[2][2]};
+    shape = body->m_Compound.get();
+  }
+  body->m_CenterOfMass = com;
+  body->m_UnitInertia = unitInertia;
+  body->m_Body->setCollisionShape(shape);
+  const PhysicsMaterial material = solids.empty() ? PhysicsMaterial{} : solids[0]->m_Material;
+  body->m_Body->setFriction(material.Friction);
+  body->m_Body->setRestitution(material.Bounciness);
+  body->m_ShapeDirty = false;
+  body->applyMassProps();
+  body->applyGravity();
+  body->teleportToNode();
+  addBody(body);
+}
+
+void PhysicsWorld::addBody(Rigidbody* body) {
+  if (body->m_InBullet) return;
+  btRigidBody* rb = body->m_Body.get();
+  rb->setUserPointer(body);
+  rb->setUserIndex2(kKindBody);
+  body->m_Layer = body->Node()->Layer();
+  rb->setUserIndex(body->m_Layer);
+  if (body->m_Kinematic) {
+    rb->forceActivationState(DISABLE_DEACTIVATION);  // Bullet needs moving kinematic bodies awake
+    m_World->addRigidBody(rb, kSolidStaticGroup, kSolidStaticMask);
+  } else {
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+    m_World->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  }
+  body->m_InBullet = true;
+  body->applyGravity();  // adding resets a body's gravity to the world's
+}
+
+void PhysicsWorld::removeBody(Rigidbody* body) {
+  if (!body->m_InBullet) return;
+  m_World->removeRigidBody(body->m_Body.get());
+  body->m_InBullet = false;
+}
+
+void PhysicsWorld::forgetContacts(btCollisionObject* object) {
+  if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+    m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_Dispatcher.get());
+}
+
+// --- triggers ---
+
+void PhysicsWorld::updateTriggers() {
+  if (m_TriggerCount <= 0) {
+    m_Pairs.clear();
+    return;
+  }
+  // Bullet refreshes bounds before it integrates; bodies have moved since.
+  for (Rigidbody* b : m_WriteOrder)
+    if (b->m_Body->isActive()) m_World->updateSingleAabb(b->m_Body.get());
+  for (Collider* c : m_Colliders)
+    if (c->m_Placement == Collider::Placement::StaticTrigger || c->m_Placement == Collider::Placement::BodyTrigger)
+      poseOwnObject(c, false);
+
+  m_NewPairs.clear();
+  TriggerProbe probe;
+  probe.out = &m_Touching;
+  for (Collider* c : m_Colliders) {
+    if (c->m_Placement != Collider::Placement::StaticTrigger && c->m_Placement != Collider::Placement::BodyTrigger)
+      continue;
+    m_Touching.clear();
+    probe.self = c->m_Object.get();
+    probe.selfOwner = c->m_Owner;
+    m_World->contactTest(c->m_Object.get(), probe);
+    for (Collider* o : m_Touching) {
+      if (o == c || (!c->m_Owner && !o->m_Owner) || (c->m_Owner && c->m_Owner == o->m_Owner)) continue;
+      if (!GetLayerCollision(c->Node()->Layer(), o->Node()->Layer())) continue;
+      TriggerPair p;
+      const bool cFirst = c->GetInstanceID() < o->GetInstanceID();
+      p.first = cFirst ? c->GetInstanceID() : o->GetInstanceID();
+      p.second = cFirst ? o->GetInstanceID() : c->GetInstanceID();
+      p.firstHandle = cFirst ? c->Handle() : o->Handle();
+      p.secondHandle = cFirst ? o->Handle() : c->Handle();
+      m_NewPairs.push_back(p);
+    }
+  }
+  std::sort(m_NewPairs.begin(), m_NewPairs.end());
+  auto same = [](const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; };
+  m_NewPairs.erase(std::unique(m_NewPairs.begin(), m_NewPairs.end(), same), m_NewPairs.end());
+
+  std::vector<TriggerPair> enters;
+  std::set_difference(m_NewPairs.begin(), m_NewPairs.end(), m_Pairs.begin(), m_Pairs.end(), std::back_inserter(enters));
+  m_Pairs.swap(m_NewPairs);
+  if (!enters.empty()) raiseEnters(enters);
+}
+
+void PhysicsWorld::raiseEnters(std::vector<TriggerPair>& enters) {
+  for (const TriggerPair& p : enters) {
+    deliver(p.firstHandle, p.secondHandle);
+    deliver(p.secondHandle, p.firstHandle);
+  }
+}
+
+void PhysicsWorld::deliver(ObjectHandle self, ObjectHandle other) {
+  auto* s = static_cast<Collider*>(Object::Resolve(self));
+  if (!s || !Object::IsAlive(other)) return;
+  SceneNode* node = s->Node();
+  Rigidbody* body = s->m_Owner;
+  const ObjectHandle bodyNode = body && body->Node() != node ? body->Node()->Handle() : ObjectHandle{};
+  NotifyNode(node, other);
+  if (bodyNode) NotifyNode(static_cast<SceneNode*>(Object::Resolve(bodyNode)), other);
+}
+
+void PhysicsWorld::dropPairs(const Collider* collider) {
+  const int id = collider->GetInstanceID();
+  std::erase_if(m_Pairs, [id](const TriggerPair& p) { return p.first == id || p.second == id; });
+}
+
+}  // namespace engine

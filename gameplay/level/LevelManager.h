@@ -1,0 +1,72 @@
+// The level manager: turns the level number into a grid of tiles with a billboard, and runs
+// the rounds on it (deal pictures, reveal the target, drop every other tile, bring them back).
+// Every timed transition is one delayed call on real time; at most one is pending.
+#pragma once
+#include <vector>
+
+#include "core/Singleton.h"
+#include "engine/base/Event.h"
+#include "engine/tween/Tween.h"
+#include "gameplay/board/Billboard.h"
+#include "gameplay/board/Platform.h"
+#include "gameplay/level/LevelTypes.h"
+#include "gameplay/themes/LevelThemeTypes.h"
+
+class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
+ public:
+  using eRoundState = ::eRoundState;
+  using eSelectPlatformType = ::eSelectPlatformType;
+  using RoundEvent = engine::Event<eRoundState, int>;
+  static inline RoundEvent OnRoundStateChanged;
+
+  std::vector<engine::Ref<Platform>> m_Platforms;
+  engine::Ref<Billboard> m_Billboard;
+  // Characters come from the pools; until their recipes exist none is lent.
+  engine::Ref<engine::SceneNode> m_Player;
+  std::vector<engine::Ref<engine::SceneNode>> m_Bots;
+  engine::Ref<engine::SceneNode> m_CompleteParticlesParent;
+  engine::Ref<engine::SceneNode> m_TutorialArrow;
+  engine::Ref<engine::SceneNode> m_TutorialTrigger;
+  eRoundState m_RoundState = eRoundState::None;
+  int m_RowNumber = 0;
+  int m_ColumnNumber = 0;
+  int m_RoundNumber = 0;
+  Sprite m_TargetSprite;
+  std::vector<engine::Ref<Platform>> m_CorrectPlatforms;
+  std::vector<engine::Ref<Platform>> m_WrongPlatforms;
+  eTheme Theme = eTheme::Default_Onyx;
+  SpriteArray ThemeImages;
+  int m_KilledBotsNumber = 0;
+  engine::TweenHandle m_ChangeStateTween;
+
+  eRoundState RoundState() const { return m_RoundState; }
+  void SetRoundState(eRoundState state);
+  int m_PlatformsCount() const { return m_RowNumber * m_ColumnNumber; }
+
+  void StartTutorial();
+  void TutorialSpawnBots();
+  void TutorialShowImages();
+  void StartGameWithoutTutorial();
+  engine::Vec3 SelectPlatformPosition(eSelectPlatformType i_SelectType, engine::Vec3 i_FromPosition);
+  void PreLevelComplete();
+  // A bot of this level fell into the water (the bots' fall event).
+  void OnBotFellToWater();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void SetRefs() override;
+
+ private:
+  void onLevelLoaded();
+  void onLevelStarted();
+  void onLevelReset() {}
+  void onLevelCompleted();
+  void schedule(eRoundState next, float delay);
+  void enterBetweenRounds();
+  void dealImages();
+  engine::Vec3 randomSpawnPosition() const;
+  engine::Vec3 playerPosition() const;
+  void spawnBot();
+
+  std::vector<int> m_Indices;  // reused for shuffling tile indices
+};
