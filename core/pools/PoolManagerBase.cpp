@@ -151,12 +151,15 @@ void PoolManagerBase::Queue(ePoolType i_Type, engine::SceneNode* i_Object) {
 }
 
 void PoolManagerBase::onGameReset() {
-  std::vector<ePoolType> kinds;
+  // Kept buffers: a reset runs at every level load and must not allocate once warm.
+  std::vector<ePoolType>& kinds = m_ResetKinds;
+  kinds.clear();
   for (const auto& [kind, list] : ActiveObjects) kinds.push_back(kind);
   for (ePoolType kind : kinds) {
     const ObjectList* active = ActiveObjects.Find(kind);
     if (!active) continue;
-    std::vector<PooledObject> lent = active->List;
+    std::vector<PooledObject>& lent = m_ResetLent;
+    lent.assign(active->List.begin(), active->List.end());
     for (auto it = lent.rbegin(); it != lent.rend(); ++it)
       if (SceneNode* node = it->Get()) Queue(kind, node);
     // Copies their users destroyed are simply forgotten.

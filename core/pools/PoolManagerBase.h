@@ -65,6 +65,8 @@ class PoolManagerBase : public Singleton<PoolManager> {
                               engine::SceneNode* i_Staging);
   engine::SceneNode* createStaging();
   std::set<int> m_ReportedMissing;
+  std::vector<ePoolType> m_ResetKinds;
+  std::vector<PooledObject> m_ResetLent;
 };
 
 }  // namespace VantrelSDKSlim

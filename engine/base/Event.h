@@ -6,6 +6,7 @@
 //  - (object, member function) pairs are removed by the same pair; lambdas by the returned token.
 // Main thread only.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,12 @@ class Event {
   template <class T>
   void Add(T* obj, void (T::*method)(Args...)) {
     Entry e;
-    e.fn = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
+    // A plain function pointer and the stored member pointer: no allocation per subscription.
+    e.thunk = [](const void* o, const MethodKey& key, Args... a) {
+      void (T::*m)(Args...);
+      std::memcpy(&m, key.data(), sizeof(m));
+      (const_cast<T*>(static_cast<const T*>(o))->*m)(std::forward<Args>(a)...);
+    };
     e.owner = obj;
     e.key = KeyOf(method);
     if constexpr (std::is_base_of_v<Object, T>) e.liveness = static_cast<const Object*>(obj)->Handle();
@@ -64,11 +70,14 @@ class Event {
   size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;  // the list as it is now
+    std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;  // the list as it is now; held, so edits copy
     if (!snapshot) return;
     for (const Entry& e : *snapshot) {
       if (e.liveness.index != 0 && !Object::IsAlive(e.liveness)) continue;
-      e.fn(args...);
+      if (e.thunk)
+        e.thunk(e.owner, e.key, args...);
+      else
+        e.fn(args...);
     }
   }
   void operator()(Args... args) const { Raise(args...); }
@@ -77,6 +86,7 @@ class Event {
   using MethodKey = std::array<unsigned char, 16>;
   struct Entry {
     Handler fn;
+    void (*thunk)(const void*, const std::array<unsigned char, 16>&, Args...) = nullptr;
     const void* owner = nullptr;
     MethodKey key{};
     EventToken token = 0;
@@ -90,26 +100,26 @@ class Event {
     std::memcpy(k.data(), &method, sizeof(M));
     return k;
   }
-  void Push(Entry e) {
-    auto next = m_Entries ? std::make_shared<std::vector<Entry>>(*m_Entries) : std::make_shared<std::vector<Entry>>();
-    next->push_back(std::move(e));
-    m_Entries = std::move(next);
+  // Copy on write: a raise in progress holds the old list, so only then is a copy made;
+  // otherwise the list changes in place and keeps its capacity.
+  std::vector<Entry>& Writable() {
+    if (!m_Entries) m_Entries = std::make_shared<std::vector<Entry>>();
+    else if (m_Entries.use_count() > 1) m_Entries = std::make_shared<std::vector<Entry>>(*m_Entries);
+    return *m_Entries;
   }
+  void Push(Entry e) { Writable().push_back(std::move(e)); }
   template <class Pred>
   void EraseIf(Pred pred) {
     if (!m_Entries) return;
-    auto next = std::make_shared<std::vector<Entry>>();
-    next->reserve(m_Entries->size());
-    bool removed = false;
-    for (const Entry& e : *m_Entries) {
-      // Remove only the first match, as removing one delegate does.
-      if (!removed && pred(e)) { removed = true; continue; }
-      next->push_back(e);
-    }
-    if (removed) m_Entries = std::move(next);
+    // Remove only the first match, as removing one delegate does.
+    auto it = std::find_if(m_Entries->begin(), m_Entries->end(), pred);
+    if (it == m_Entries->end()) return;
+    const auto index = it - m_Entries->begin();
+    std::vector<Entry>& list = Writable();
+    list.erase(list.begin() + index);
   }
 
-  std::shared_ptr<const std::vector<Entry>> m_Entries;
+  std::shared_ptr<std::vector<Entry>> m_Entries;
   EventToken m_NextToken = 0;
 };
 

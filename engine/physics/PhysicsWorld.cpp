@@ -287,8 +287,9 @@ void PhysicsWorld::attach(Rigidbody* body) {
 void PhysicsWorld::detach(Rigidbody* body) {
   removeBody(body);
   // Its colliders find their new owner (or turn static) at the next step.
-  const std::vector<Collider*> attached = body->m_Attached;
-  for (Collider* c : attached) unplaceCollider(c);
+  // Swap into a kept buffer: unplacing may touch the body's list, and pooled tiles come and go each level.
+  m_DetachScratch.assign(body->m_Attached.begin(), body->m_Attached.end());
+  for (Collider* c : m_DetachScratch) unplaceCollider(c);
   body->m_Attached.clear();
   releaseBodyShape(body);
   std::erase(m_Bodies, body);

@@ -134,6 +134,7 @@ class PhysicsWorld {
   std::vector<Rigidbody*> m_Bodies;
   std::vector<Collider*> m_Colliders;
   std::vector<Rigidbody*> m_WriteOrder;  // dynamic bodies, parents before children
+  std::vector<Collider*> m_DetachScratch;
   unsigned m_BodyEpoch = 1;              // bumped when a body joins or leaves
   int m_TriggerCount = 0;
 
