@@ -20,11 +20,6 @@ engine::Material* MaterialFor(const std::string& name, engine::Color color) {
   return m;
 }
 
-void SetRefsDeep(engine::SceneNode* n) {
-  for (int i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->SetRefs();
-  for (int i = 0; i < n->ChildCount(); ++i) SetRefsDeep(n->GetChild(i));
-}
-
 engine::SceneNode* BuildTile(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look) {
   engine::SceneNode* root = s.CreateNode("Platform", parent);
   const int tiles = engine::PhysicsWorld::Current() ? engine::PhysicsWorld::Current()->LayerFromName("Tiles") : -1;
@@ -46,7 +41,7 @@ engine::SceneNode* BuildTile(engine::Scene& s, engine::SceneNode* parent, const 
   engine::SceneNode* image = s.CreateNode("Platform Image", root);
   image->SetLocalPosition({0, look.TileSize.y / 2 + 0.01f, 0});
   image->AddComponent<engine::SpriteRenderer>()->Size = {look.TileSize.x * 0.8f, look.TileSize.z * 0.8f};
-  SetRefsDeep(root);
+  RunSetRefs(root);
   return root;
 }
 
@@ -70,7 +65,7 @@ engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, c
   head->SetLocalPosition({0, 2.2f, 0});
   head->SetRotation(engine::Quat::Euler(0, 180, 0));
   head->AddComponent<engine::MeshRenderer>()->Mesh = "Sphere";
-  SetRefsDeep(root);
+  RunSetRefs(root);
   return root;
 }
 
@@ -90,6 +85,11 @@ LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLoo
 }
 
 }  // namespace
+
+void RunSetRefs(engine::SceneNode* n) {
+  for (int i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->SetRefs();
+  for (int i = 0; i < n->ChildCount(); ++i) RunSetRefs(n->GetChild(i));
+}
 
 std::string TilePrefabName(eLevelTheme theme) { return "Tile_" + std::string(engine::EnumName(theme)); }
 std::string BillboardPrefabName(eLevelTheme theme) { return "Billboard_" + std::string(engine::EnumName(theme)); }

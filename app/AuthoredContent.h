@@ -46,6 +46,9 @@ struct LevelThemesLook {
   TF_FIELDS(Themes)
 };
 
+// Runs the authoring step (SetRefs) of every component in the subtree.
+void RunSetRefs(engine::SceneNode* root);
+
 // Prefab names of a theme's tile and billboard models.
 std::string TilePrefabName(eLevelTheme theme);
 std::string BillboardPrefabName(eLevelTheme theme);

@@ -32,11 +32,6 @@ using namespace VantrelSDKSlim;
 
 namespace {
 
-void SetRefsDeep(engine::SceneNode* n) {
-  for (int i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->SetRefs();
-  for (int i = 0; i < n->ChildCount(); ++i) SetRefsDeep(n->GetChild(i));
-}
-
 void BuildSplash(engine::Scene& scene, engine::SceneNode* parent, const SplashSettings& s) {
   engine::SceneNode* node = scene.CreateNode("SplashScreenManager", parent);
   auto* splash = node->AddComponent<SplashScreenManager>();
@@ -117,7 +112,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
-  for (int i = 0; i < scene.RootCount(); ++i) SetRefsDeep(scene.GetRoot(i));
+  for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));
 }
 
 }  // namespace tilefall

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-namespace {
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -17,6 +15,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+namespace {
+
 
 std::atomic<const Culture*> s_Explicit{nullptr};
 

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// ASCII letters compared without case (culture and number names).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 class Culture {
  public:
   std::string_view Name() const { return {m_Name, m_NameLength}; }
