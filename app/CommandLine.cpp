@@ -38,6 +38,8 @@ std::string UsageText() {
          "  --seed S             seed of the random source (a number), for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
          "  --data DIR           data folder (default: the game's data/ folder)\n"
+         "  --screenshot PATH    write a PNG of the last frame (after --frames N, default 60) and stop;\n"
+         "                       with SDL_VIDEODRIVER=offscreen it needs no display\n"
          "  --help               show this text\n";
 }
 
@@ -78,6 +80,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--data") {
       if (!value(v) || v.empty()) return fail("--data needs a folder");
       o.DataDir = v;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file path");
+      o.ScreenshotPath = v;
     } else if (a == "--at") {
       if (!value(v)) return fail("--at needs FRAME:OPERATION");
       auto colon = v.find(':');
@@ -93,6 +98,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");
+  if (!o.ScreenshotPath.empty() && o.Headless) return fail("--screenshot renders a frame, so it cannot be used with --headless");
   return r;
 }
 

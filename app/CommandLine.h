@@ -20,6 +20,7 @@ struct Options {
   std::optional<uint64_t> Seed;
   std::string PrefsPath;  // empty: the user's data folder
   std::string DataDir;    // empty: found next to the program
+  std::string ScreenshotPath;  // write a PNG of the frame after --frames frames, then stop
   std::vector<ScheduledOperation> At;
   bool Help = false;
 };

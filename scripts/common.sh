@@ -17,7 +17,8 @@ ensure_packages() {
     { $sudo apt-get update && $sudo apt-get install -y --no-install-recommends "${missing[@]}"; }
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
+                libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev locales)
 
 jobs() { nproc 2>/dev/null || echo 2; }

@@ -34,6 +34,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
       {{"--dev", "--at", "x:StartGame"}, "FRAME:OPERATION"},
       {{"--dev", "--at", "5:DropTables"}, "DropTables"},
       {{"--prefs"}, "--prefs"},
+      {{"--screenshot"}, "--screenshot"},
+      {{"--headless", "--screenshot", "a.png"}, "--headless"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);
@@ -44,7 +46,7 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
 
 TEST(CommandLine, HelpListsEveryOption) {
   std::string usage = tilefall::UsageText();
-  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--help"})
+  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--screenshot", "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   for (const auto& op : tilefall::AtOperations()) EXPECT_NE(usage.find(op), std::string::npos) << op;
 }
