@@ -18,6 +18,7 @@
 #include "gameplay/themes/LevelThemesController.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Ui.h"
 #include "services/AnalyticsManager.h"
@@ -69,6 +70,18 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   if (!settings) settings = &defaults;
 
   if (options.Trace) scene.CreateNode("GameTrace")->AddComponent<GameTrace>();
+
+  engine::SceneNode* cameraNode = scene.CreateNode("Main Camera");
+  auto* camera = cameraNode->AddComponent<engine::Camera>();
+  camera->Tag = std::string(engine::Camera::kMainCameraTag);
+  camera->FieldOfView = settings->MainCamera.FieldOfView;
+  cameraNode->SetPosition(settings->MainCamera.Position);
+  cameraNode->LookAt(settings->MainCamera.LookAt);
+  engine::SceneNode* sunNode = scene.CreateNode("Directional Light");
+  sunNode->SetEulerAngles(settings->Sun.EulerAngles);
+  auto* sun = sunNode->AddComponent<engine::Light>();
+  sun->Tint = settings->Sun.Color;
+  sun->Intensity = settings->Sun.Intensity;
   scene.CreateNode("CultureInfoManager")->AddComponent<CultureInfoManager>();
 
   engine::SceneNode* managersNode = scene.CreateNode("Managers");

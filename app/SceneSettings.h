@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/Reflect.h"
+#include "engine/base/Math.h"
 #include "engine/physics/PhysicsSettings.h"
 
 namespace tilefall {
@@ -33,13 +34,30 @@ struct GameManagerSettings {
   TF_FIELDS(ShowLogs)
 };
 
+// Where the main camera stands until the camera rig takes over, and the sun.
+struct CameraSettings {
+  engine::Vec3 Position{0, 13, -11};
+  engine::Vec3 LookAt{0, 0, 1.5f};
+  float FieldOfView = 60;
+  TF_FIELDS(Position, LookAt, FieldOfView)
+};
+
+struct SunSettings {
+  engine::Vec3 EulerAngles{50, 30, 0};
+  engine::Color Color{1, 0.96f, 0.88f, 1};
+  float Intensity = 1.1f;
+  TF_FIELDS(EulerAngles, Color, Intensity)
+};
+
 struct SceneSettings {
   static constexpr std::string_view kAssetFile = "SceneSettings.json";
   SplashSettings SplashScreenManager;
   StorageSettings StorageManager;
   ManagersSettings Managers;
   GameManagerSettings GameManager;
-  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager)
+  CameraSettings MainCamera;
+  SunSettings Sun;
+  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, Sun)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).
