@@ -155,6 +155,8 @@ void LevelManager::OnBotFellToWater() {
 
 // --- tutorial ---
 
+// Unblocks the player's movement; with no player lent yet there is nothing to unblock, and no
+// bots or rounds start until the next tutorial steps.
 void LevelManager::StartTutorial() {}
 
 void LevelManager::TutorialSpawnBots() {
