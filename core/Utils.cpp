@@ -1,6 +1,7 @@
 #include "core/Utils.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
@@ -13,7 +14,16 @@
 namespace VantrelSDKSlim {
 namespace {
 
-float SafeScale(float s) { return std::fabs(s) > 1e-6f ? s : 1.0f; }
+engine::UiCamera ToUiCamera(const engine::Camera& camera) {
+  engine::UiCamera view;
+  view.Position = camera.Node()->Position();
+  view.Rotation = camera.Node()->Rotation();
+  view.FieldOfView = camera.FieldOfView;
+  view.NearClipPlane = camera.NearClipPlane;
+  view.Orthographic = camera.Orthographic;
+  view.OrthographicSize = camera.OrthographicSize;
+  return view;
+}
 
 }  // namespace
 
@@ -59,33 +69,20 @@ engine::Vec3 Utils::WorldToUISpace(const engine::Canvas* parentCanvas, engine::V
   return ScreenToUISpace(parentCanvas, main->WorldToScreenPoint(worldPos));
 }
 
-// The UI toolkit does not lay canvases out in the world yet, so the canvas's rectangle is
-// approximated: an overlay canvas covers the whole screen in pixels with its pivot at the
-// rectangle's pivot (screen centre by default), scaled by the canvas node's scale; camera and
-// world canvases are seen through the main camera (canvases name no camera of their own) and
-// their plane is the one through the canvas node facing along its forward.
+// Overlay canvases live in screen pixels, so there the answer is the pixel itself on the
+// canvas plane (z = 0); camera and world canvases are seen through the main camera and the
+// answer is the world point on the canvas plane under that pixel.
 engine::Vec3 Utils::ScreenToUISpace(const engine::Canvas* parentCanvas, engine::Vec3 i_ScreenPos) {
   if (!engine::IsAlive(parentCanvas)) return {i_ScreenPos.x, i_ScreenPos.y, 0};
-  const engine::SceneNode* node = parentCanvas->Node();
+  std::optional<engine::UiCamera> view;
+  if (const engine::Camera* camera = engine::Camera::Main()) view = ToUiCamera(*camera);
+  engine::UiPlacement placement;
+  // A world canvas needs a camera; without one the point stays at the canvas's pivot.
+  if (!engine::UiPlacement::ForCanvas(parentCanvas, view ? &*view : nullptr, placement))
+    return placement.LocalToWorld({0, 0});
   engine::Vec2 local{};
-  if (parentCanvas->Mode == engine::Canvas::RenderMode::ScreenSpaceOverlay) {
-    const engine::UiRect* rect = node->GetComponent<engine::UiRect>();
-    engine::Vec2 pivot = rect ? rect->Pivot : engine::Vec2{0.5f, 0.5f};
-    engine::Vec3 scale = node->LossyScale();
-    local = {(i_ScreenPos.x - static_cast<float>(engine::Screen::Width()) * pivot.x) / SafeScale(scale.x),
-             (i_ScreenPos.y - static_cast<float>(engine::Screen::Height()) * pivot.y) / SafeScale(scale.y)};
-  } else if (const engine::Camera* camera = engine::Camera::Main()) {
-    engine::Ray ray = camera->ScreenPointToRay(i_ScreenPos);
-    engine::Vec3 normal = node->Forward();
-    float facing = engine::Vec3::Dot(ray.direction, normal);
-    // A ray along the plane misses it; the local point then stays at the pivot.
-    if (std::fabs(facing) > 1e-6f) {
-      float t = engine::Vec3::Dot(node->Position() - ray.origin, normal) / facing;
-      engine::Vec3 onPlane = node->InverseTransformPoint(ray.GetPoint(t));
-      local = {onPlane.x, onPlane.y};
-    }
-  }
-  return node->TransformPoint({local.x, local.y, 0});
+  if (!placement.ScreenToLocal({i_ScreenPos.x, i_ScreenPos.y}, local)) local = {};  // a ray along the plane
+  return placement.LocalToWorld(local);
 }
 
 void Utils::QuitApplication() { engine::Application::RequestQuit(); }

@@ -51,8 +51,9 @@ class Utils {
 
   static std::string GetFuncName(std::string i_FuncName) { return i_FuncName; }
 
-  // A world point (or a screen point) as a world position on the canvas's plane, where a UI
-  // element placed there covers that point on screen.
+  // A world point (or a screen point) as a position on the canvas's plane, where a UI element
+  // placed there (engine::UiRect::SetWorldPosition) covers that point on screen. Overlay
+  // canvases answer in screen pixels (z = 0), camera and world canvases in world units.
   static engine::Vec3 WorldToUISpace(const engine::Canvas* parentCanvas, engine::Vec3 worldPos);
   static engine::Vec3 ScreenToUISpace(const engine::Canvas* parentCanvas, engine::Vec3 i_ScreenPos);
 

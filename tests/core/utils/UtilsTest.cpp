@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 
 using namespace VantrelSDKSlim;
@@ -179,7 +180,7 @@ TEST_F(UtilsTest, UiSpaceFollowsTheCanvasKind) {
   camera->Tag = std::string(engine::Camera::kMainCameraTag);
   scene.Load();
 
-  // Overlay: pixels from the canvas rectangle's pivot, through the canvas node's placement.
+  // Overlay: screen pixels, whatever the canvas node's own placement.
   engine::SceneNode* overlayNode = scene.CreateNode("Overlay");
   auto* overlay = overlayNode->AddComponent<engine::Canvas>();
   overlayNode->AddComponent<engine::UiRect>()->Pivot = {0, 0};
@@ -199,7 +200,71 @@ TEST_F(UtilsTest, UiSpaceFollowsTheCanvasKind) {
   ExpectNear(Utils::WorldToUISpace(world, {2, 1, 5}), {2, 1, 5});
   ExpectNear(Utils::WorldToUISpace(world, {1, 0.5f, -5}), {3, 1.5f, 5});
 
+  // Camera canvas: on its plane, PlaneDistance in front of the camera.
+  engine::SceneNode* camCanvasNode = scene.CreateNode("CameraCanvas");
+  auto* camCanvas = camCanvasNode->AddComponent<engine::Canvas>();
+  camCanvas->Mode = engine::Canvas::RenderMode::ScreenSpaceCamera;
+  camCanvas->PlaneDistance = 20;
+  ExpectNear(Utils::WorldToUISpace(camCanvas, {1, 2, 0}), {2, 4, 10});
+
   engine::Screen::Set(540, 960, 0);
+}
+
+// The contract game code relies on: a UI element moved to the returned point covers the world
+// point on screen, for every kind of canvas, with a scaler and a rotated camera.
+TEST_F(UtilsTest, UiSpaceRoundTripsThroughAPlacedElement) {
+  engine::Screen::Set(540, 960, 0);
+  engine::SceneNode* camNode = scene.CreateNode("Main Camera");
+  camNode->SetPosition({1, 8, -12});
+  camNode->SetEulerAngles({30, -10, 0});
+  auto* camera = camNode->AddComponent<engine::Camera>();
+  camera->Tag = std::string(engine::Camera::kMainCameraTag);
+  scene.Load();
+  engine::UiCamera::SetMainSource([] {
+    const engine::Camera* c = engine::Camera::Main();
+    if (!c) return std::optional<engine::UiCamera>();
+    engine::UiCamera v;
+    v.Position = c->Node()->Position();
+    v.Rotation = c->Node()->Rotation();
+    v.FieldOfView = c->FieldOfView;
+    v.NearClipPlane = c->NearClipPlane;
+    return std::optional<engine::UiCamera>(v);
+  });
+
+  struct Case {
+    const char* what;
+    engine::Canvas::RenderMode mode;
+  } cases[] = {{"overlay", engine::Canvas::RenderMode::ScreenSpaceOverlay},
+               {"camera", engine::Canvas::RenderMode::ScreenSpaceCamera},
+               {"world", engine::Canvas::RenderMode::WorldSpace}};
+  const Vec3 targets[] = {{0, 0, 0}, {2.5f, 0.5f, 3}, {-3, 1, 6}};
+  for (const Case& c : cases) {
+    engine::SceneNode* cn = scene.CreateNode(c.what);
+    auto* canvas = cn->AddComponent<engine::Canvas>();
+    canvas->Mode = c.mode;
+    canvas->PlaneDistance = 7;
+    cn->AddComponent<engine::CanvasScaler>()->ReferenceResolution = {1080, 1920};
+    cn->AddComponent<engine::UiRect>()->SizeDelta = {400, 300};
+    cn->SetPosition({0, 2, 4});
+    cn->SetEulerAngles({20, 0, 0});
+    cn->SetLocalScale({0.02f, 0.02f, 0.02f});
+    engine::SceneNode* panel = scene.CreateNode("Panel", cn);
+    auto* panelRect = panel->AddComponent<engine::UiRect>();
+    panelRect->AnchorMin = {0, 0};
+    panelRect->AnchorMax = {1, 1};
+    panelRect->SizeDelta = {-20, -20};
+    auto* icon = scene.CreateNode("Icon", panel)->AddComponent<engine::UiRect>();
+    icon->AnchorMin = icon->AnchorMax = {0, 1};
+    icon->SizeDelta = {10, 10};
+    for (Vec3 target : targets) {
+      icon->SetWorldPosition(Utils::WorldToUISpace(canvas, target));
+      Vec3 want = camera->WorldToScreenPoint(target);
+      engine::Vec2 got = icon->ScreenRect().Center();
+      EXPECT_NEAR(got.x, want.x, 0.05f) << c.what;
+      EXPECT_NEAR(got.y, want.y, 0.05f) << c.what;
+    }
+  }
+  engine::UiCamera::SetMainSource(nullptr);
 }
 
 }  // namespace

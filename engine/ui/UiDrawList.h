@@ -1,0 +1,37 @@
+// UiDrawList: every visible graphic of a scene in draw order, with its placement and colour.
+// The renderer walks Items() front to back of the list (later items draw over earlier ones);
+// the EventSystem ray-casts it from the back. Collect() reuses its buffers.
+#pragma once
+#include <vector>
+
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+class Scene;
+
+struct UiDrawItem {
+  const engine::Graphic* Graphic = nullptr;
+  const engine::Image* Image = nullptr;  // set when the graphic is an Image
+  const engine::Text* Text = nullptr;    // set when the graphic is a Text
+  UiPlacement Placement;
+  engine::Color Color;                 // Tint x StateTint x group alpha
+  bool Raycastable = false;    // RaycastTarget and no group above stops ray casts
+};
+
+class UiDrawList {
+ public:
+  void Collect(const Scene& scene, const UiCamera* camera = nullptr);
+  const std::vector<UiDrawItem>& Items() const { return m_Items; }
+  // The last drawn ray-castable item under the screen point, or nullptr.
+  const UiDrawItem* Raycast(Vec2 screen) const;
+
+ private:
+  void visit(const SceneNode* node, const UiPlacement& placement, float alpha, bool raycasts);
+  void findCanvases(const SceneNode* node);
+
+  std::vector<UiDrawItem> m_Items;
+  std::vector<const Canvas*> m_Canvases;
+};
+
+}  // namespace engine
