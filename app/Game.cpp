@@ -1,8 +1,6 @@
 #include "app/Game.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "app/AuthoredContent.h"
 #include "app/AuthoredScene.h"
@@ -10,6 +8,7 @@
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
 #include "app/SceneSettings.h"
+#include "app/Windowed.h"
 #include "core/GameConfig.h"
 #include "core/GameSettings.h"
 #include "engine/platform/Application.h"
@@ -71,19 +70,7 @@ int RunGame(const Options& options) {
         engine.Frame(1.0 / (fps > 0 ? fps : 60));
       }
     } else {
-      // No window backend yet: the same loop on real time, paced to the target frame rate.
-      std::fprintf(stderr, "tilefall: no window in this build yet; running the game loop in the terminal\n");
-      engine::SteadyClock clock;
-      double last = clock.Now();
-      for (uint64_t i = 0; (!options.Frames || i < *options.Frames) && !engine::Application::QuitRequested(); ++i) {
-        const int fps = engine::Application::TargetFrameRate();
-        const double budget = 1.0 / (fps > 0 ? fps : 60);
-        double now = clock.Now();
-        if (now - last < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - (now - last)));
-        now = clock.Now();
-        engine.Frame(now - last);
-        last = now;
-      }
+      exitCode = RunWindowed(engine, options);
     }
     engine.SetPaused(true);  // flushes the store
   }

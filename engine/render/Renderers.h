@@ -19,8 +19,12 @@ class MeshRenderer : public Component {
 };
 
 // A flat picture facing the node's up axis (tile faces) or its forward axis (boards).
+// Up: lies on the node's XZ plane, picture top towards +Z. Forward: stands on the node's XY
+// plane, read from in front of the node (from +Z looking back), picture top towards +Y.
 class SpriteRenderer : public Component {
  public:
+  enum class Facing { Up, Forward };
+  Facing Face = Facing::Up;
   std::string Sprite;  // empty: nothing drawn
   Color Tint = Color::White();
   Vec2 Size{1, 1};

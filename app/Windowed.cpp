@@ -1,0 +1,82 @@
+#include "app/Windowed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/GameConfig.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "engine/window/Window.h"
+
+namespace tilefall {
+
+std::vector<std::string> RequiredSprites() {
+  std::vector<std::string> out;
+  engine::AssetStore* assets = engine::AssetStore::Current();
+  const auto* cfg = assets ? assets->Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile) : nullptr;
+  if (!cfg) return out;
+  for (const SpriteArray& set : cfg->Customization.ThemeParameters.ThemeImages.valueData)
+    out.insert(out.end(), set.Sprites.begin(), set.Sprites.end());
+  for (const LevelThemeData& theme : cfg->Customization.LevelThemeParameters.m_Themes)
+    if (!theme.ThemePreview.empty()) out.push_back(theme.ThemePreview);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+int RunWindowed(engine::Engine& engine, const Options& options) {
+  std::string error;
+  engine::WindowConfig config;
+  auto window = engine::Window::Open(config, &error);
+  if (!window) {
+    std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+    return 2;
+  }
+  engine::Renderer& renderer = window->GetRenderer();
+  if (engine::AssetStore::Current()) renderer.SetDataRoot(engine::AssetStore::Current()->Root());
+  if (!renderer.Preload(RequiredSprites(), &error)) {
+    std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+    return 2;
+  }
+  window->SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
+  engine.SetInputPump([&window] { window->PumpEvents(); });
+  engine.SetRender([&window, &engine] { window->RenderFrame(engine.GetTime().UnscaledTime()); });
+
+  const bool screenshot = !options.ScreenshotPath.empty();
+  const std::optional<uint64_t> frames = screenshot ? std::optional<uint64_t>(options.Frames.value_or(60)) : options.Frames;
+  int exitCode = 0;
+  engine::SteadyClock clock;
+  double last = clock.Now();
+  for (uint64_t i = 0; (!frames || i < *frames) && !engine::Application::QuitRequested(); ++i) {
+    const int fps = engine::Application::TargetFrameRate();
+    const double budget = 1.0 / (fps > 0 ? fps : 60);
+    if (screenshot) {
+      engine.Frame(budget);  // as fast as it renders, on game time
+    } else {
+      // Swaps wait for the display where there is one; the sleep paces offscreen runs.
+      double now = clock.Now();
+      if (now - last < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - (now - last)));
+      now = clock.Now();
+      engine.Frame(now - last);
+      last = now;
+    }
+    if (screenshot && i + 1 == *frames) {
+      const auto pixels = renderer.ReadPixels(window->DrawableWidth(), window->DrawableHeight());
+      if (!engine::Renderer::WritePng(options.ScreenshotPath, window->DrawableWidth(), window->DrawableHeight(), pixels,
+                                      &error)) {
+        std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+        exitCode = 1;
+      }
+    }
+    window->Present();
+  }
+  // The hooks hold the window, which goes before the engine.
+  engine.SetInputPump(nullptr);
+  engine.SetRender(nullptr);
+  return exitCode;
+}
+
+}  // namespace tilefall

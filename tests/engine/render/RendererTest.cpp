@@ -1,0 +1,154 @@
+// The renderer without GL: what a frame gathers and counts, and sprite file checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+class NullRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scene::SetCurrent(&scene);
+    RenderSettings::Current() = RenderSettings{};
+    dir = std::filesystem::temp_directory_path() / ("tf_render_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites" / "Set");
+    renderer.SetDataRoot(dir);
+  }
+  void TearDown() override {
+    Scene::SetCurrent(nullptr);
+    MaterialLibrary::Instance().Clear();
+    std::filesystem::remove_all(dir);
+  }
+  MeshRenderer* Mesh(const std::string& mesh, const std::string& material) {
+    auto* mr = scene.CreateNode(mesh)->AddComponent<MeshRenderer>();
+    mr->Mesh = mesh;
+    mr->SharedMaterial = material.empty() ? nullptr : MaterialLibrary::Instance().GetOrCreate(material);
+    return mr;
+  }
+  SpriteRenderer* Sprite(const std::string& name) {
+    auto* sr = scene.CreateNode("Sprite")->AddComponent<SpriteRenderer>();
+    sr->Sprite = name;
+    return sr;
+  }
+  void WritePng(const std::string& sprite) {
+    std::vector<uint8_t> px(4 * 4 * 4, 200);
+    std::string error;
+    ASSERT_TRUE(Renderer::WritePng(renderer.SpritePath(sprite), 4, 4, px, &error)) << error;
+  }
+
+  Scene scene;
+  Renderer renderer;
+  std::filesystem::path dir;
+};
+
+TEST_F(NullRendererTest, GroupsByMeshWhateverTheMaterial) {
+  for (int i = 0; i < 64; ++i) Mesh("HexPrism", "Tile");
+  Mesh("HexPrism", "Board");                             // other material, same group
+  for (int i = 0; i < 3; ++i) Mesh("Box", "Tile");      // other mesh
+  for (int i = 0; i < 2; ++i) Mesh("Arrow", "Prop");    // unknown: joins the boxes
+  Mesh("Box", "Prop")->CastShadows = false;              // kept out of the shadow pass
+  Mesh("Box", "")->SetEnabled(false);                    // not drawn
+  scene.CreateNode("Sun")->AddComponent<Light>();
+  scene.Load();
+  renderer.Render(100, 100, 0);
+  const RenderStats& s = renderer.Stats();
+  EXPECT_FALSE(renderer.HasGl());
+  EXPECT_EQ(s.Batches, 3);
+  EXPECT_EQ(s.Instances, 65 + 5 + 1);
+  EXPECT_EQ(s.ShadowCasterDraws, 2);
+  EXPECT_EQ(s.DrawCalls, 1 + 3 + 2);  // sky, groups, casters
+}
+
+TEST_F(NullRendererTest, WaterIsItsOwnGroupAndCastsNoShadow) {
+  Mesh("Plane", "Water");
+  Mesh("Plane", "Floor");
+  scene.CreateNode("Sun")->AddComponent<Light>();
+  scene.Load();
+  renderer.Render(100, 100, 0);
+  EXPECT_EQ(renderer.Stats().Batches, 2);
+  EXPECT_EQ(renderer.Stats().ShadowCasterDraws, 1);
+}
+
+TEST_F(NullRendererTest, NoShadowPassWithoutACastingLightOrDistance) {
+  struct Row {
+    bool light, lightShadows;
+    float distance;
+    int casterDraws;
+  };
+  for (Row r : {Row{false, true, 40, 0}, Row{true, false, 40, 0}, Row{true, true, 0, 0}, Row{true, true, 40, 1}}) {
+    Scene local;
+    Scene::SetCurrent(&local);
+    local.CreateNode("Box")->AddComponent<MeshRenderer>();
+    if (r.light) local.CreateNode("Sun")->AddComponent<Light>()->Shadows = r.lightShadows;
+    local.Load();
+    RenderSettings::Current().ShadowDistance = r.distance;
+    renderer.Render(64, 64, 0);
+    EXPECT_EQ(renderer.Stats().ShadowCasterDraws, r.casterDraws) << r.light << r.lightShadows << r.distance;
+  }
+  Scene::SetCurrent(&scene);
+}
+
+TEST_F(NullRendererTest, SpritesGroupByPictureAndSkipEmptyOnes) {
+  WritePng("Set/A");
+  for (int i = 0; i < 5; ++i) Sprite("Set/A");
+  Sprite("Set/B");  // missing: drawn as a placeholder, still one group
+  Sprite("Set/B");
+  Sprite("");        // cleared: nothing
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  EXPECT_EQ(renderer.Stats().Batches, 2);
+  EXPECT_EQ(renderer.Stats().Instances, 7);
+}
+
+TEST_F(NullRendererTest, FramesReuseBatchesWhenTheSceneShrinks) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 4; ++i) boxes.push_back(Mesh(i < 2 ? "Box" : "Sphere", "A"));
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  EXPECT_EQ(renderer.Stats().Batches, 2);
+  boxes[2]->SetEnabled(false);
+  boxes[3]->SetEnabled(false);
+  renderer.Render(64, 64, 0);
+  EXPECT_EQ(renderer.Stats().Batches, 1);  // an emptied group draws nothing
+  EXPECT_EQ(renderer.Stats().Instances, 2);
+}
+
+TEST_F(NullRendererTest, PreloadNamesTheFirstBadFile) {
+  WritePng("Set/Good");
+  std::ofstream(renderer.SpritePath("Set/Broken")) << "not a png";
+  struct Row {
+    std::vector<std::string> sprites;
+    bool ok;
+    std::string mentions, bad;
+  };
+  for (const Row& r : {Row{{"Set/Good"}, true, "", ""}, Row{{}, true, "", ""},
+                       Row{{"Set/Good", "Set/Missing"}, false, "missing sprite file: ", "Set/Missing"},
+                       Row{{"Set/Broken", "Set/Missing"}, false, "unreadable sprite file: ", "Set/Broken"}}) {
+    std::string error;
+    EXPECT_EQ(renderer.Preload(r.sprites, &error), r.ok) << error;
+    if (r.ok) continue;
+    EXPECT_EQ(error.find(r.mentions), 0u) << error;
+    EXPECT_NE(error.find(renderer.SpritePath(r.bad).string()), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(RendererPngTest, RefusesAFrameThatDoesNotFitItsSize) {
+  std::string error;
+  EXPECT_FALSE(Renderer::WritePng("/tmp/never.png", 4, 4, std::vector<uint8_t>(10), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(Renderer::WritePng("/no/such/dir/x.png", 1, 1, std::vector<uint8_t>(4), &error));
+  EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
+}
+
+}  // namespace

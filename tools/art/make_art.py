@@ -1,0 +1,612 @@
+#!/usr/bin/env python3
+"""Draws the game's 2D art into data/sprites: picture sets, theme badges, logo, coin, arrow.
+
+Run with Debian's python3 and python3-pil:  /usr/bin/python3 tools/art/make_art.py
+  --check   redraw in memory and compare pixels with the files on disk (exit 1 on a difference)
+  --out DIR write somewhere else (default: data/sprites of this checkout)
+
+Everything is drawn from shapes and flat colours with a dark outline, at 4x size and then
+reduced, so edges are smooth. No randomness and no clock: the same Pillow gives the same files.
+Pictures of one set must differ in silhouette and lightness, not only in hue, so that they read
+on a small phone screen and for colour-blind players.
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+FONT = os.path.join(ROOT, "data", "fonts", "DejaVuSans-Bold.ttf")
+S = 4  # supersampling factor
+INK = (38, 30, 52, 255)  # outline colour
+WHITE = (255, 255, 255, 255)
+
+
+def rgb(r, g, b, a=255):
+    return (r, g, b, a)
+
+
+class Canvas:
+    """A drawing in logical pixels (size x size) backed by a 4x image."""
+
+    def __init__(self, w, h=None, line=5):
+        h = h or w
+        self.w, self.h = w, h
+        self.img = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
+        self.d = ImageDraw.Draw(self.img)
+        self.line = line
+
+    def _w(self, width):
+        return max(1, int(round((self.line if width is None else width) * S)))
+
+    def ellipse(self, cx, cy, rx, ry, fill, width=None):
+        box = [(cx - rx) * S, (cy - ry) * S, (cx + rx) * S, (cy + ry) * S]
+        self.d.ellipse(box, fill=fill, outline=INK if width != 0 else None, width=self._w(width))
+
+    def circle(self, cx, cy, r, fill, width=None):
+        self.ellipse(cx, cy, r, r, fill, width)
+
+    def poly(self, pts, fill, width=None):
+        p = [(x * S, y * S) for x, y in pts]
+        self.d.polygon(p, fill=fill)
+        if width != 0:
+            self.d.line(p + [p[0]], fill=INK, width=self._w(width), joint="curve")
+            r = self._w(width) / 2
+            for x, y in p:  # round the corners
+                self.d.ellipse([x - r, y - r, x + r, y + r], fill=INK)
+
+    def rrect(self, x0, y0, x1, y1, radius, fill, width=None):
+        self.d.rounded_rectangle([x0 * S, y0 * S, x1 * S, y1 * S], radius=radius * S, fill=fill,
+                                 outline=INK if width != 0 else None, width=self._w(width))
+
+    def stroke(self, pts, width, fill=INK):
+        p = [(x * S, y * S) for x, y in pts]
+        self.d.line(p, fill=fill, width=int(width * S), joint="curve")
+        r = width * S / 2
+        for x, y in (p[0], p[-1]):
+            self.d.ellipse([x - r, y - r, x + r, y + r], fill=fill)
+
+    def shine(self, cx, cy, rx, ry):
+        """A soft white highlight, blended over what is drawn so far."""
+        layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+        ImageDraw.Draw(layer).ellipse([(cx - rx) * S, (cy - ry) * S, (cx + rx) * S, (cy + ry) * S],
+                                      fill=(255, 255, 255, 130))
+        layer.putalpha(ImageChops.multiply(layer.getchannel("A"), self.img.getchannel("A")))
+        self.img.alpha_composite(layer)
+
+    def finish(self, outline=4):
+        """Adds the outer outline around the whole silhouette and reduces to final size."""
+        alpha = self.img.getchannel("A")
+        grown = alpha.filter(ImageFilter.GaussianBlur(outline * S * 0.6)).point(lambda v: 255 if v > 6 else 0)
+        out = Image.new("RGBA", self.img.size, INK)
+        out.putalpha(grown)
+        out.alpha_composite(self.img)
+        return out.resize((self.w, self.h), Image.LANCZOS)
+
+
+def arc_pts(cx, cy, r, a0, a1, n=48, ry=None):
+    ry = r if ry is None else ry
+    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / n)),
+             cy + ry * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
+
+
+def star_pts(cx, cy, r_out, r_in, n=5, rot=-90):
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(rot + i * 180 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def leaf(c, x, y, length, angle, fill=rgb(70, 170, 60)):
+    a = math.radians(angle)
+    dx, dy = math.cos(a), math.sin(a)
+    nx, ny = -dy, dx
+    half = length * 0.32
+    pts = []
+    for i in range(13):
+        t = i / 12
+        w = math.sin(t * math.pi) * half
+        pts.append((x + dx * length * t + nx * w, y + dy * length * t + ny * w))
+    for i in range(11, 0, -1):
+        t = i / 12
+        w = math.sin(t * math.pi) * half
+        pts.append((x + dx * length * t - nx * w, y + dy * length * t - ny * w))
+    c.poly(pts, fill)
+    c.stroke([(x + dx * length * 0.1, y + dy * length * 0.1), (x + dx * length * 0.8, y + dy * length * 0.8)], 3)
+
+
+# ---------------------------------------------------------------- fruits
+
+def apple():
+    c = Canvas(256)
+    red = rgb(214, 38, 44)
+    c.stroke([(128, 92), (138, 40)], 10, rgb(110, 70, 40))
+    c.stroke([(128, 92), (138, 40)], 0.1)
+    leaf(c, 140, 60, 70, -30)
+    c.circle(96, 150, 66, red)
+    c.circle(160, 150, 66, red)
+    c.ellipse(128, 170, 86, 62, red, width=0)
+    c.shine(88, 122, 20, 28)
+    return c.finish()
+
+
+def banana():
+    c = Canvas(256)
+    outer = arc_pts(128, 40, 128, 20, 160)
+    inner = arc_pts(128, 4, 118, 150, 30)
+    c.poly(outer + inner, rgb(255, 208, 30))
+    c.stroke([(26, 72), (14, 58)], 12, rgb(110, 80, 30))
+    c.stroke([(230, 84), (238, 96)], 10, rgb(110, 80, 30))
+    c.stroke(arc_pts(128, 30, 122, 60, 120, 20), 5, rgb(255, 240, 150))
+    return c.finish()
+
+
+def cherry():
+    c = Canvas(256)
+    stem = rgb(70, 140, 50)
+    c.stroke([(80, 178), (120, 110), (148, 44)], 8, stem)
+    c.stroke([(178, 166), (160, 110), (148, 44)], 8, stem)
+    leaf(c, 150, 46, 64, -10)
+    for x, y in ((80, 184), (178, 172)):
+        c.circle(x, y, 46, rgb(150, 10, 40))
+        c.shine(x - 16, y - 16, 10, 13)
+    return c.finish()
+
+
+def grapes():
+    c = Canvas(256)
+    c.stroke([(128, 70), (124, 30)], 10, rgb(110, 70, 40))
+    leaf(c, 128, 48, 64, -20)
+    purple = rgb(120, 62, 175)
+    rows = [(4, 84), (3, 124), (2, 162), (1, 200)]
+    for count, y in rows:
+        for i in range(count):
+            x = 128 + (i - (count - 1) / 2) * 40
+            c.circle(x, y, 25, purple)
+            c.shine(x - 8, y - 9, 6, 7)
+    return c.finish()
+
+
+def lemon():
+    c = Canvas(256)
+    y = rgb(248, 244, 130)
+    c.poly([(24, 140), (52, 118), (52, 162)], y)
+    c.poly([(232, 128), (204, 108), (204, 150)], y)
+    c.ellipse(128, 136, 92, 66, y)
+    c.shine(100, 110, 26, 14)
+    return c.finish()
+
+
+def orange():
+    c = Canvas(256)
+    c.circle(128, 134, 104, rgb(255, 138, 20))
+    for i, (x, y) in enumerate([(90, 110), (160, 100), (120, 170), (175, 160), (80, 170), (130, 128)]):
+        c.circle(x, y, 3.5, rgb(220, 100, 10), width=0)
+    c.circle(128, 36, 7, rgb(110, 80, 30), width=3)
+    c.shine(84, 96, 24, 18)
+    return c.finish()
+
+
+def pear():
+    c = Canvas(256)
+    g = rgb(176, 214, 62)
+    c.stroke([(130, 62), (140, 22)], 10, rgb(110, 70, 40))
+    c.circle(128, 96, 46, g)
+    c.circle(128, 172, 70, g)
+    c.poly([(84, 100), (172, 100), (196, 168), (60, 168)], g, width=0)
+    c.shine(104, 150, 16, 24)
+    return c.finish()
+
+
+def strawberry():
+    c = Canvas(256)
+    body = [(34, 96)] + arc_pts(128, 96, 94, 180, 360, 20, 56)[1:-1] + [(222, 96), (180, 190), (128, 236), (76, 190)]
+    c.poly(body, rgb(236, 50, 110))
+    for x, y in [(80, 110), (128, 112), (176, 110), (104, 150), (152, 150), (128, 190), (70, 140), (186, 140)]:
+        c.ellipse(x, y, 5, 7, rgb(255, 235, 120), width=2)
+    crown = star_pts(128, 64, 56, 22, 5, -90)
+    c.poly(crown, rgb(60, 160, 60))
+    return c.finish()
+
+
+def watermelon():
+    c = Canvas(256)
+    c.poly(arc_pts(128, 84, 116, 0, 180), rgb(40, 130, 60))
+    c.poly(arc_pts(128, 84, 96, 0, 180), rgb(240, 240, 200), width=0)
+    c.poly(arc_pts(128, 84, 86, 0, 180), rgb(244, 70, 80), width=3)
+    for x, y in [(90, 110), (128, 120), (166, 110), (110, 146), (146, 146), (128, 176)]:
+        c.ellipse(x, y, 6, 9, rgb(40, 30, 40), width=0)
+    return c.finish()
+
+
+# ---------------------------------------------------------------- animals
+
+def eyes(c, y, dx, r=12, cx=128):
+    for x in (cx - dx, cx + dx):
+        c.circle(x, y, r, WHITE, width=3)
+        c.circle(x + 2, y + 2, r * 0.55, INK, width=0)
+
+
+def cat():
+    c = Canvas(256)
+    o = rgb(242, 150, 48)
+    c.poly([(44, 120), (52, 24), (116, 80)], o)
+    c.poly([(212, 120), (204, 24), (140, 80)], o)
+    c.poly([(62, 100), (64, 52), (96, 82)], rgb(255, 190, 190), width=0)
+    c.poly([(194, 100), (192, 52), (160, 82)], rgb(255, 190, 190), width=0)
+    c.ellipse(128, 148, 100, 84, o)
+    for dx in (-1, 1):
+        c.stroke([(128 + dx * 40, 120), (128 + dx * 30, 92)], 6, rgb(200, 110, 30))
+    eyes(c, 140, 40)
+    c.poly([(116, 172), (140, 172), (128, 184)], rgb(250, 120, 140), width=3)
+    for dx in (-1, 1):
+        for dy in (-6, 8):
+            c.stroke([(128 + dx * 44, 182), (128 + dx * 92, 182 + dy)], 3)
+    return c.finish()
+
+
+def dog():
+    c = Canvas(256)
+    b = rgb(156, 98, 52)
+    c.ellipse(128, 126, 82, 92, b)
+    c.ellipse(48, 136, 30, 62, rgb(90, 55, 30))
+    c.ellipse(208, 136, 30, 62, rgb(90, 55, 30))
+    c.ellipse(128, 178, 50, 38, rgb(236, 210, 170))
+    eyes(c, 116, 34, 13)
+    c.ellipse(128, 162, 18, 13, INK)
+    c.stroke([(128, 176), (128, 190), (112, 198)], 4)
+    c.stroke([(128, 190), (144, 198)], 4)
+    return c.finish()
+
+
+def duck():
+    c = Canvas(256)
+    y = rgb(255, 222, 48)
+    c.ellipse(146, 176, 92, 58, y)
+    c.poly([(220, 150), (246, 128), (236, 176)], y)
+    c.circle(96, 88, 52, y)
+    c.poly([(50, 88), (8, 100), (50, 114)], rgb(255, 132, 20))
+    c.ellipse(160, 170, 44, 26, rgb(240, 190, 30))
+    c.circle(94, 78, 10, INK, width=0)
+    c.circle(97, 75, 3.5, WHITE, width=0)
+    return c.finish()
+
+
+def fish():
+    c = Canvas(256)
+    bl = rgb(52, 128, 228)
+    c.poly([(176, 128), (246, 72), (236, 128), (246, 184)], bl)
+    c.poly([(110, 84), (150, 44), (168, 92)], rgb(30, 90, 180))
+    c.ellipse(112, 132, 96, 60, bl)
+    c.stroke(arc_pts(150, 132, 40, 120, 240, 16), 5, rgb(30, 90, 180))
+    c.circle(66, 120, 13, WHITE, width=3)
+    c.circle(63, 120, 6, INK, width=0)
+    c.stroke(arc_pts(30, 140, 14, -40, 40, 8), 4)
+    return c.finish()
+
+
+def frog():
+    c = Canvas(256)
+    g = rgb(88, 204, 72)
+    c.circle(74, 92, 38, g)
+    c.circle(182, 92, 38, g)
+    c.ellipse(128, 160, 112, 70, g)
+    c.ellipse(128, 160, 112, 70, g, width=0)
+    for x in (74, 182):
+        c.circle(x, 88, 22, WHITE, width=3)
+        c.circle(x, 90, 11, INK, width=0)
+    c.stroke(arc_pts(128, 138, 70, 30, 150, 24), 6)
+    c.ellipse(56, 170, 14, 9, rgb(255, 150, 160), width=0)
+    c.ellipse(200, 170, 14, 9, rgb(255, 150, 160), width=0)
+    return c.finish()
+
+
+def owl():
+    c = Canvas(256)
+    v = rgb(118, 82, 170)
+    c.poly([(58, 70), (60, 14), (104, 48)], v)
+    c.poly([(198, 70), (196, 14), (152, 48)], v)
+    c.ellipse(128, 138, 86, 108, v)
+    c.ellipse(128, 176, 54, 64, rgb(200, 180, 230), width=0)
+    for x in (92, 164):
+        c.circle(x, 100, 32, rgb(255, 210, 60), width=4)
+        c.circle(x, 100, 16, INK, width=0)
+        c.circle(x + 5, 94, 5, WHITE, width=0)
+    c.poly([(118, 124), (138, 124), (128, 146)], rgb(255, 150, 30), width=3)
+    for x in (108, 128, 148):
+        c.stroke(arc_pts(x, 178, 10, 20, 160, 8), 3)
+    return c.finish()
+
+
+def pig():
+    c = Canvas(256)
+    p = rgb(250, 172, 192)
+    # wide face, ears flopping outwards: a different outline from the cat's tall pointed ears
+    c.poly([(60, 96), (6, 88), (40, 150)], rgb(240, 140, 165))
+    c.poly([(196, 96), (250, 88), (216, 150)], rgb(240, 140, 165))
+    c.ellipse(128, 150, 104, 80, p)
+    c.ellipse(128, 172, 46, 32, rgb(240, 120, 150))
+    c.ellipse(112, 172, 8, 12, INK, width=0)
+    c.ellipse(144, 172, 8, 12, INK, width=0)
+    eyes(c, 124, 44, 11)
+    return c.finish()
+
+
+def rabbit():
+    c = Canvas(256)
+    w = rgb(238, 236, 244)
+    for x, tilt in ((90, -8), (166, 8)):
+        c.poly([(x - 22 + tilt, 110)] + arc_pts(x + tilt * 1.5, 62, 24, 180, 360, 16, 56) + [(x + 22 + tilt, 110)], w)
+        c.ellipse(x + tilt * 1.5, 66, 10, 40, rgb(255, 170, 190), width=0)
+    c.ellipse(128, 172, 80, 70, w)
+    eyes(c, 162, 30, 10)
+    c.poly([(120, 186), (136, 186), (128, 196)], rgb(250, 120, 150), width=3)
+    c.stroke([(128, 196), (128, 210)], 3)
+    return c.finish()
+
+
+def turtle():
+    c = Canvas(256)
+    skin = rgb(150, 204, 96)
+    c.circle(40, 156, 28, skin)
+    c.ellipse(72, 200, 20, 22, skin)
+    c.ellipse(184, 200, 20, 22, skin)
+    c.poly([(214, 170), (248, 182), (212, 188)], skin)
+    c.poly(arc_pts(128, 182, 98, 180, 360, 40, 110) + [(226, 186), (30, 186)], rgb(36, 108, 82))
+    c.poly([(100, 124), (156, 124), (170, 154), (128, 176), (86, 154)], rgb(70, 150, 110), width=4)
+    c.stroke([(36, 182), (224, 182)], 10, rgb(200, 170, 90))
+    c.circle(32, 150, 6, INK, width=0)
+    return c.finish()
+
+
+# ---------------------------------------------------------------- symbols
+
+def sym_circle():
+    c = Canvas(256)
+    c.circle(128, 128, 100, rgb(36, 104, 228), width=7)
+    c.shine(94, 90, 26, 18)
+    return c.finish()
+
+
+def sym_cross():
+    c = Canvas(256)
+    a, b = 40, 30
+    pts = [(128 - b - a, 128 - b - a + 0), ]
+    # an X: a plus sign turned by 45 degrees
+    arm = [(-b, -110), (b, -110), (b, -b), (110, -b), (110, b), (b, b), (b, 110), (-b, 110), (-b, b), (-110, b), (-110, -b), (-b, -b)]
+    r = math.radians(45)
+    pts = [(128 + x * math.cos(r) - y * math.sin(r), 128 + x * math.sin(r) + y * math.cos(r)) for x, y in arm]
+    c.poly(pts, rgb(228, 36, 48), width=7)
+    return c.finish()
+
+
+def sym_diamond():
+    c = Canvas(256)
+    c.poly([(128, 14), (206, 128), (128, 242), (50, 128)], rgb(40, 204, 222), width=7)
+    c.poly([(128, 40), (150, 110), (128, 128), (106, 110)], rgb(180, 250, 255), width=0)
+    return c.finish()
+
+
+def sym_heart():
+    c = Canvas(256)
+    pts = []
+    for i in range(120):
+        t = 2 * math.pi * i / 120
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((128 + x * 6.6, 120 - y * 6.6))
+    c.poly(pts, rgb(255, 98, 168), width=7)
+    c.shine(82, 82, 20, 14)
+    return c.finish()
+
+
+def sym_moon():
+    c = Canvas(256)
+    outer = arc_pts(128, 128, 104, 60, 300, 60)
+    # inner edge: an arc of a circle shifted to the right, walked back
+    inner = []
+    for i in range(61):
+        a = math.radians(300 - 240 * i / 60)
+        x, y = 128 + 104 * math.cos(a), 128 + 104 * math.sin(a)
+        inner.append((x, y))
+    cx2, r2 = 178, 86
+    inner = []
+    for i in range(41):
+        a = math.radians(-75 + 150 * i / 40)
+        inner.append((cx2 + r2 * math.cos(a + math.pi), 128 - r2 * math.sin(a + math.pi)))
+    c.poly(outer + inner, rgb(250, 236, 150), width=7)
+    return c.finish()
+
+
+def sym_square():
+    c = Canvas(256)
+    c.rrect(40, 40, 216, 216, 24, rgb(56, 176, 76), width=7)
+    c.shine(84, 80, 26, 14)
+    return c.finish()
+
+
+def sym_star():
+    c = Canvas(256)
+    c.poly(star_pts(128, 138, 118, 50), rgb(255, 188, 0), width=7)
+    return c.finish()
+
+
+def sym_sun():
+    c = Canvas(256)
+    rays = []
+    for i in range(12):
+        a = math.radians(i * 30)
+        a0, a1 = a - math.radians(9), a + math.radians(9)
+        rays.append([(128 + 66 * math.cos(a0), 128 + 66 * math.sin(a0)),
+                     (128 + 122 * math.cos(a), 128 + 122 * math.sin(a)),
+                     (128 + 66 * math.cos(a1), 128 + 66 * math.sin(a1))])
+    for r in rays:
+        c.poly(r, rgb(255, 110, 20), width=5)
+    c.circle(128, 128, 64, rgb(255, 110, 20), width=7)
+    c.circle(128, 128, 40, rgb(255, 170, 40), width=0)
+    return c.finish()
+
+
+def sym_triangle():
+    c = Canvas(256)
+    c.poly([(128, 22), (236, 220), (20, 220)], rgb(138, 66, 204), width=7)
+    return c.finish()
+
+
+PICTURES = {
+    "Fruits": {"Apple": apple, "Banana": banana, "Cherry": cherry, "Grapes": grapes, "Lemon": lemon,
+               "Orange": orange, "Pear": pear, "Strawberry": strawberry, "Watermelon": watermelon},
+    "Animals": {"Cat": cat, "Dog": dog, "Duck": duck, "Fish": fish, "Frog": frog, "Owl": owl, "Pig": pig,
+                "Rabbit": rabbit, "Turtle": turtle},
+    "Symbols": {"Circle": sym_circle, "Cross": sym_cross, "Diamond": sym_diamond, "Heart": sym_heart,
+                "Moon": sym_moon, "Square": sym_square, "Star": sym_star, "Sun": sym_sun, "Triangle": sym_triangle},
+}
+
+
+# ---------------------------------------------------------------- badges, logo, coin, arrow
+
+def read_themes():
+    """The theme list of data/LevelThemes.json (its leading // comment lines removed)."""
+    with open(os.path.join(ROOT, "data", "LevelThemes.json"), encoding="utf-8") as f:
+        text = "\n".join(l for l in f.read().splitlines() if not l.lstrip().startswith("//"))
+    return json.loads(text)["Themes"]
+
+
+def mix(a, b, t):
+    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+
+def c255(col, a=255):
+    return tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in col[:3]) + (a,)
+
+
+def motif(c, index, pal):
+    """A small emblem per theme, in the theme's own colours."""
+    acc, acc2, wood, leafc, stone = (c255(pal[k]) for k in ("Accent", "Accent2", "Wood", "Leaf", "Stone"))
+    if index == 0:  # lagoon palm
+        c.ellipse(64, 94, 30, 8, c255(pal["Sand"]))
+        c.stroke([(62, 92), (66, 40)], 7, wood)
+        for a in (-160, -110, -60, -20):
+            leaf(c, 66, 40, 34, a, leafc)
+    elif index == 1:  # coral
+        for x, h in ((48, 40), (64, 56), (80, 36)):
+            c.stroke([(x, 96), (x, 96 - h)], 9, acc)
+        c.circle(90, 92, 8, acc2)
+    elif index == 2:  # quarry rocks
+        c.poly([(30, 98), (46, 58), (70, 50), (92, 70), (100, 98)], stone)
+        c.poly([(60, 98), (70, 76), (86, 80), (92, 98)], acc2)
+    elif index == 3:  # palace column
+        c.rrect(44, 38, 84, 46, 2, acc)
+        c.rrect(50, 46, 78, 90, 2, stone)
+        c.rrect(42, 90, 86, 100, 2, acc)
+    elif index == 4:  # school hoop
+        c.rrect(36, 30, 92, 64, 4, WHITE)
+        c.ellipse(64, 70, 18, 6, acc)
+        c.stroke([(64, 64), (64, 100)], 5, stone)
+    elif index == 5:  # night: moon and lamp
+        c.circle(86, 34, 14, rgb(250, 236, 150))
+        c.stroke([(48, 100), (48, 50)], 6, stone)
+        c.circle(48, 46, 10, rgb(255, 220, 120))
+    elif index == 6:  # sunset sun and cactus
+        c.circle(90, 70, 18, acc2)
+        c.stroke([(48, 100), (48, 50)], 12, leafc)
+        c.stroke([(48, 76), (34, 70), (34, 58)], 8, leafc)
+    else:  # iceberg
+        c.poly([(28, 100), (50, 46), (66, 60), (82, 36), (102, 100)], rgb(235, 248, 255))
+        c.poly([(50, 46), (66, 60), (60, 100), (40, 100)], rgb(190, 225, 245), width=0)
+
+
+def badge(index, theme):
+    c = Canvas(128, line=4)
+    sky, water = c255(theme["SkyColor"]), c255(theme["Rooms"][0]["WaterColor"])
+    c.rrect(6, 6, 122, 122, 22, sky, width=5)
+    c.d.rectangle([10 * S, 86 * S, 118 * S, 104 * S], fill=water)
+    c.d.rounded_rectangle([10 * S, 90 * S, 118 * S, 118 * S], radius=18 * S, fill=water)
+    for x in range(18, 112, 22):
+        c.stroke(arc_pts(x + 6, 96, 6, 200, 340, 8), 2, mix(water, WHITE, 0.6))
+    motif(c, index, theme["Palette"])
+    c.rrect(6, 6, 122, 122, 22, None, width=5)
+    return c.finish(outline=2)
+
+
+def logo():
+    c = Canvas(512, 256, line=6)
+    font = ImageFont.truetype(FONT, 92 * S)
+    colours = [rgb(255, 98, 168), rgb(255, 188, 0), rgb(56, 176, 76), rgb(36, 160, 228),
+               rgb(138, 66, 204), rgb(255, 110, 20), rgb(228, 36, 48), rgb(40, 204, 222)]
+    for i, x in enumerate(range(36, 476, 56)):
+        c.rrect(x, 168, x + 46, 210, 10, colours[i], width=5)
+        c.rrect(x + 6, 172, x + 40, 182, 5, mix(colours[i], WHITE, 0.45), width=0)
+    x = 28
+    for i, ch in enumerate("TILEFALL"):
+        y = 40 + (8 if i % 2 else 0)
+        c.d.text((x * S, y * S), ch, font=font, fill=colours[i], stroke_width=7 * S, stroke_fill=INK)
+        x += font.getlength(ch) / S - 2
+    return c.finish(outline=5)
+
+
+def coin():
+    c = Canvas(128, line=5)
+    c.circle(64, 64, 56, rgb(240, 170, 20))
+    c.circle(64, 64, 42, rgb(255, 204, 40), width=3)
+    c.poly(star_pts(64, 66, 26, 11), rgb(255, 236, 140), width=3)
+    c.shine(42, 40, 10, 7)
+    return c.finish(outline=2)
+
+
+def arrow():
+    c = Canvas(128, line=5)
+    c.poly([(44, 10), (84, 10), (84, 62), (110, 62), (64, 118), (18, 62), (44, 62)], rgb(255, 214, 40))
+    c.shine(60, 30, 6, 14)
+    return c.finish(outline=2)
+
+
+def all_images():
+    out = {}
+    for folder, pics in PICTURES.items():
+        for name, fn in pics.items():
+            out[f"{folder}/{name}.png"] = fn()
+    for i, theme in enumerate(read_themes()[:8]):
+        out[f"Preview_Theme{i + 1}.png"] = badge(i, theme)
+    out["Logo.png"] = logo()
+    out["Coin.png"] = coin()
+    out["Arrow.png"] = arrow()
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--check", action="store_true")
+    ap.add_argument("--out", default=os.path.join(ROOT, "data", "sprites"))
+    args = ap.parse_args()
+    images = all_images()
+    if args.check:
+        bad = []
+        for rel, img in sorted(images.items()):
+            path = os.path.join(args.out, rel)
+            try:
+                with Image.open(path) as disk:
+                    disk = disk.convert("RGBA")
+                    same = disk.size == img.size and ImageChops.difference(disk, img).getbbox() is None
+            except OSError:
+                same = False
+            if not same:
+                bad.append(rel)
+        for rel in bad:
+            print(f"art differs from its drawing: {rel}", file=sys.stderr)
+        return 1 if bad else 0
+    for rel, img in sorted(images.items()):
+        path = os.path.join(args.out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        img.save(path, optimize=False, compress_level=9)
+    print(f"wrote {len(images)} images to {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
