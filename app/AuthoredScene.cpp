@@ -110,9 +110,14 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
 
   engine::SceneNode* levelNode = scene.CreateNode("LevelManager");
   levelNode->AddComponent<LevelManager>();
+  // Over the tutorial's target tile (index 5 of the level-1 3x3 grid), facing the camera.
   engine::SceneNode* arrow = scene.CreateNode("Tutorial Arrow", levelNode);
-  arrow->SetLocalPosition({0, 2.5f, 0});
-  arrow->AddComponent<engine::MeshRenderer>()->Mesh = "Arrow";
+  arrow->SetLocalPosition({0, 1.4f, 2.0f});
+  arrow->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+  auto* arrowSprite = arrow->AddComponent<engine::SpriteRenderer>();
+  arrowSprite->Sprite = "Arrow";
+  arrowSprite->Size = {1.2f, 1.2f};
+  arrowSprite->Face = engine::SpriteRenderer::Facing::Forward;
   scene.CreateNode("Tutorial Trigger", levelNode);
   scene.CreateNode("Complete Particles", levelNode);
 
