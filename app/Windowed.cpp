@@ -9,9 +9,45 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiCamera.h"
 #include "engine/window/Window.h"
 
 namespace tilefall {
+namespace {
+
+// The UI sees the main camera through this view (the UI library does not link the renderer).
+std::optional<engine::UiCamera> MainUiCamera() {
+  engine::Camera* c = engine::Camera::Main();
+  if (!c) return std::nullopt;
+  engine::UiCamera view;
+  view.Position = c->Node()->Position();
+  view.Rotation = c->Node()->Rotation();
+  view.FieldOfView = c->FieldOfView;
+  view.NearClipPlane = c->NearClipPlane;
+  view.Orthographic = c->Orthographic;
+  view.OrthographicSize = c->OrthographicSize;
+  return view;
+}
+
+// Fingers of this frame become pointer events of the UI.
+void FeedEventSystem() {
+  engine::EventSystem& events = engine::EventSystem::Main();
+  for (const engine::Touch& t : engine::Input::Touches()) {
+    switch (t.Phase) {
+      case engine::TouchPhase::Began: events.PointerDown(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Moved: events.PointerMove(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Ended: events.PointerUp(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Canceled: events.PointerCancel(t.FingerId); break;
+      case engine::TouchPhase::Stationary: break;
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> RequiredSprites() {
   std::vector<std::string> out;
@@ -41,8 +77,22 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
     std::fprintf(stderr, "tilefall: %s\n", error.c_str());
     return 2;
   }
+  const std::string fontPath =
+      (engine::AssetStore::Current() ? engine::AssetStore::Current()->Root() : std::filesystem::path("data")) / "fonts" /
+      "DejaVuSans-Bold.ttf";
+  engine::Font::LoadResult font = engine::Font::Load(fontPath);
+  if (!font.Loaded) {
+    std::fprintf(stderr, "tilefall: %s\n", font.Error.c_str());
+    return 2;
+  }
+  engine::Font::Register("DejaVuSans-Bold", font.Loaded);
+  engine::UiCamera::SetMainSource(MainUiCamera);
+
   window->SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
-  engine.SetInputPump([&window] { window->PumpEvents(); });
+  engine.SetInputPump([&window] {
+    window->PumpEvents();
+    FeedEventSystem();
+  });
   engine.SetRender([&window, &engine] { window->RenderFrame(engine.GetTime().UnscaledTime()); });
 
   const bool screenshot = !options.ScreenshotPath.empty();
@@ -76,6 +126,7 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   // The hooks hold the window, which goes before the engine.
   engine.SetInputPump(nullptr);
   engine.SetRender(nullptr);
+  engine::UiCamera::SetMainSource(nullptr);
   return exitCode;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Shaders.h"
@@ -126,7 +127,6 @@ struct Renderer::Frame {
   struct Batch {
     Pass Kind;
     MeshKind Mesh;
-    const Material* Mat;
     SpriteEntry* Sprite;
     bool CastShadows;
     std::vector<Instance> Instances;
@@ -147,10 +147,10 @@ struct Renderer::Frame {
   std::vector<Vec2> FillScratch;
   std::vector<GlyphQuad> GlyphScratch;
 
-  Batch& BatchFor(Pass kind, MeshKind mesh, const Material* mat, SpriteEntry* sprite, bool cast) {
+  Batch& BatchFor(Pass kind, MeshKind mesh, SpriteEntry* sprite, bool cast) {
     for (Batch& b : Batches)
-      if (b.Kind == kind && b.Mesh == mesh && b.Mat == mat && b.Sprite == sprite && b.CastShadows == cast) return b;
-    Batches.push_back({kind, mesh, mat, sprite, cast, {}, 0});
+      if (b.Kind == kind && b.Mesh == mesh && b.Sprite == sprite && b.CastShadows == cast) return b;
+    Batches.push_back({kind, mesh, sprite, cast, {}, 0});
     return Batches.back();
   }
 };
@@ -465,8 +465,22 @@ void Renderer::gather(int width, int height) {
       in.Params[1] = mr->ReceiveShadows ? 1 : 0;
       in.Params[2] = in.Params[3] = 0;
       // Colour and desaturation travel per instance, so materials share one group per mesh.
-      f.BatchFor(water ? Pass::Water : Pass::Opaque, mesh, nullptr, nullptr, mr->CastShadows && !water)
+      f.BatchFor(water ? Pass::Water : Pass::Opaque, mesh, nullptr, mr->CastShadows && !water)
           .Instances.push_back(in);
+    }
+    for (ParticleSystem* ps : scene->FindObjectsOfType<ParticleSystem>()) {
+      if (!ps->Enabled()) continue;
+      ps->Simulate(m_FrameDelta);
+      if (ps->Particles().empty()) continue;
+      Frame::Batch& b = f.BatchFor(Pass::Opaque, MeshKindFromName(ps->Mesh), nullptr, false);
+      for (const ParticleSystem::Particle& p : ps->Particles()) {
+        Instance in;
+        std::memcpy(in.Model, Mat4::TRS(p.Position, Quat::Identity(), {p.Size, p.Size, p.Size}).m, sizeof in.Model);
+        const Color c = ps->ColorOf(p);
+        in.Color[0] = c.r, in.Color[1] = c.g, in.Color[2] = c.b, in.Color[3] = c.a;
+        std::fill(std::begin(in.Params), std::end(in.Params), 0.0f);
+        b.Instances.push_back(in);
+      }
     }
     for (SpriteRenderer* sr : scene->FindObjectsOfType<SpriteRenderer>()) {
       if (!sr->Enabled() || !sr->HasSprite()) continue;
@@ -478,7 +492,7 @@ void Renderer::gather(int width, int height) {
                   sizeof in.Model);
       in.Color[0] = sr->Tint.r, in.Color[1] = sr->Tint.g, in.Color[2] = sr->Tint.b, in.Color[3] = sr->Tint.a;
       std::fill(std::begin(in.Params), std::end(in.Params), 0.0f);
-      f.BatchFor(Pass::Sprite, up ? MeshKind::SpriteUp : MeshKind::SpriteForward, nullptr, entry, false)
+      f.BatchFor(Pass::Sprite, up ? MeshKind::SpriteUp : MeshKind::SpriteForward, entry, false)
           .Instances.push_back(in);
     }
   }
@@ -563,6 +577,10 @@ void Renderer::gatherUi(Scene& scene) {
 }
 
 void Renderer::Render(int width, int height, double time) {
+  // Particles advance by the time between rendered frames; a stall does not fast-forward them.
+  m_FrameDelta = m_HasRendered ? static_cast<float>(std::clamp(time - m_LastTime, 0.0, 0.1)) : 0.0f;
+  m_LastTime = time;
+  m_HasRendered = true;
   gather(width, height);
   if (m_Gl) drawGl(width, height, time);
 }

@@ -12,6 +12,7 @@
 //  - Sprite "A/B" is the PNG <data>/sprites/A/B.png. A sprite that cannot be read draws a
 //    magenta placeholder and logs one warning the first time; Preload() is for the files a
 //    game cannot run without and reports the first bad one.
+//  - ParticleSystems are advanced by the time between Render calls and drawn as their mesh.
 //  - UI graphics (engine/ui's draw list: Image with fills, Text with outline) are drawn last,
 //    in list order, in screen pixels; consecutive quads with the same texture share a call.
 //  - Without GL (headless runs, tests) it is the null backend: the frame is still gathered and
@@ -84,6 +85,9 @@ class Renderer {
   std::vector<std::unique_ptr<SpriteEntry>> m_Sprites;
   std::filesystem::path m_DataRoot;
   RenderStats m_Stats;
+  double m_LastTime = 0;
+  float m_FrameDelta = 0;
+  bool m_HasRendered = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
@@ -96,6 +97,27 @@ TEST_F(NullRendererTest, NoShadowPassWithoutACastingLightOrDistance) {
     EXPECT_EQ(renderer.Stats().ShadowCasterDraws, r.casterDraws) << r.light << r.lightShadows << r.distance;
   }
   Scene::SetCurrent(&scene);
+}
+
+TEST_F(NullRendererTest, ParticlesAdvanceWithRenderedTimeAndDrawAsOneGroup) {
+  auto* ps = scene.CreateNode("Sparks")->AddComponent<ParticleSystem>();
+  ps->Burst = 5;
+  ps->EmissionRate = 0;
+  ps->StartLifetime = 0.5f;
+  scene.Load();
+  ps->Play();
+  renderer.Render(64, 64, 10.0);
+  EXPECT_EQ(renderer.Stats().Instances, 5);
+  EXPECT_EQ(renderer.Stats().Batches, 1);
+  renderer.Render(64, 64, 10.1);  // a tenth of a second: still alive
+  EXPECT_EQ(ps->ParticleCount(), 5);
+  renderer.Render(64, 64, 10.2);
+  renderer.Render(64, 64, 10.3);
+  renderer.Render(64, 64, 20.0);  // a stall counts as a tenth only
+  EXPECT_EQ(ps->ParticleCount(), 5);
+  renderer.Render(64, 64, 20.1);
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  EXPECT_EQ(renderer.Stats().Instances, 0);
 }
 
 TEST_F(NullRendererTest, SpritesGroupByPictureAndSkipEmptyOnes) {

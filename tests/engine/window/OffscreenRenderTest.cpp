@@ -13,9 +13,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Shaders.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Ui.h"
 #include "engine/window/Window.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
 
 using namespace engine;
 
@@ -218,6 +223,93 @@ TEST_F(OffscreenRenderTest, WrittenPngReadsBackAsTheFrame) {
   // And a frame that is not blank: the box and the sky differ.
   Rgb c = At(kW / 2, kH / 2), top = At(kW / 2, 1);
   EXPECT_GT(std::abs(c.r - top.r) + std::abs(c.b - top.b), 100);
+}
+
+TEST_F(OffscreenRenderTest, ShaderErrorsNameTheShaderAndCarryTheLog) {
+  struct Row {
+    ShaderSource source;
+    const char* stage;
+  };
+  const char* goodVs = "void main() { gl_Position = vec4(0.0); }\n";
+  const char* goodFs = "out vec4 o;\nvoid main() { o = vec4(1.0); }\n";
+  for (const Row& r : {Row{{"BrokenVertex", "void main() { gl_Position = nonsense; }\n", goodFs}, "vertex"},
+                       Row{{"BrokenFragment", goodVs, "out vec4 o;\nvoid main() { o = 1; }\n"}, "fragment"}}) {
+    std::string error;
+    EXPECT_EQ(CompileProgram(r.source, s_Window->IsGles(), &error), 0u);
+    EXPECT_NE(error.find("'" + std::string(r.source.Name) + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(r.stage), std::string::npos) << error;
+    EXPECT_GT(error.size(), std::string(r.source.Name).size() + 30) << "the driver's log is missing: " << error;
+  }
+  std::string error;
+  const uint32_t good = CompileProgram({"Good", goodVs, goodFs}, s_Window->IsGles(), &error);
+  EXPECT_NE(good, 0u) << error;
+  if (good) gl::DeleteProgram(good);
+}
+
+TEST_F(OffscreenRenderTest, EventsBecomeFingersPauseAndQuit) {
+  Input::Reset();
+  Application::ResetSettings();
+  std::vector<bool> pauses;
+  s_Window->SetPauseHandler([&](bool p) { pauses.push_back(p); });
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  auto mouse = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 30;
+  motion.motion.y = 50;
+  // Frame 1: the mouse goes down 20 px below the top: y counts from the bottom.
+  push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  s_Window->PumpEvents();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).FingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Began);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).Position.x, 10);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).Position.y, kH - 20);
+  // Frame 2: a drag, then a touch-screen finger, which gets the next free id.
+  push(motion);
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 991;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  push(finger);
+  s_Window->PumpEvents();
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).DeltaPosition.y, -30);
+  EXPECT_EQ(Input::GetTouch(1).FingerId, 1);
+  EXPECT_FLOAT_EQ(Input::GetTouch(1).Position.x, kW * 0.5f);
+  EXPECT_FLOAT_EQ(Input::GetTouch(1).Position.y, kH * 0.75f);
+  // Frame 3: lifts, background and back, close.
+  push(mouse(SDL_MOUSEBUTTONUP, 30, 50));
+  finger.type = SDL_FINGERUP;
+  push(finger);
+  SDL_Event app{};
+  app.type = SDL_APP_WILLENTERBACKGROUND;
+  push(app);
+  app.type = SDL_APP_WILLENTERBACKGROUND;  // a repeat is not a second pause
+  push(app);
+  app.type = SDL_APP_DIDENTERFOREGROUND;
+  push(app);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  s_Window->PumpEvents();
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(1).Phase, TouchPhase::Ended);
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Application::QuitRequested());
+  s_Window->SetPauseHandler(nullptr);
+  Application::ResetSettings();
+  Input::Reset();
 }
 
 TEST_F(OffscreenRenderTest, GridOfTilesIsOneInstancedDraw) {

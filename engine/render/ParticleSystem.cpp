@@ -1,0 +1,84 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+void ParticleSystem::Awake() {
+  if (PlayOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  m_Playing = true;
+  m_CycleTime = 0;
+  m_EmitCarry = 0;
+  m_Rng = Seed ? Seed : 1;
+  emit(Burst);
+}
+
+void ParticleSystem::Stop(bool clear) {
+  m_Playing = false;
+  if (clear) m_Particles.clear();
+}
+
+float ParticleSystem::random01() {
+  // xorshift32: cheap, seedable, the same sequence on every platform.
+  m_Rng ^= m_Rng << 13;
+  m_Rng ^= m_Rng >> 17;
+  m_Rng ^= m_Rng << 5;
+  return static_cast<float>(m_Rng >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::emit(int count) {
+  const SceneNode* node = Node();
+  const Vec3 origin = node ? node->Position() : Vec3{};
+  const Quat rotation = node ? node->Rotation() : Quat::Identity();
+  for (int i = 0; i < count && ParticleCount() < MaxParticles; ++i) {
+    const float spread = std::clamp(SpreadAngle, 0.0f, 180.0f) * kDeg2Rad;
+    const float tilt = spread * std::sqrt(random01()), around = 2 * 3.14159265f * random01();
+    const Vec3 local{std::sin(tilt) * std::cos(around), std::cos(tilt), std::sin(tilt) * std::sin(around)};
+    m_Particles.push_back({origin, rotation * local * StartSpeed, 0, std::max(StartLifetime, kStep), StartSize});
+  }
+}
+
+void ParticleSystem::step() {
+  for (Particle& p : m_Particles) {
+    p.Velocity.y -= Gravity * kStep;
+    p.Position += p.Velocity * kStep;
+    p.Age += kStep;
+  }
+  std::erase_if(m_Particles, [](const Particle& p) { return p.Age >= p.Lifetime; });
+  if (!m_Playing) return;
+  m_EmitCarry += std::max(EmissionRate, 0.0f) * kStep;
+  const int n = static_cast<int>(m_EmitCarry);
+  m_EmitCarry -= static_cast<float>(n);
+  emit(n);
+  m_CycleTime += kStep;
+  if (m_CycleTime + 1e-6f >= Duration) {
+    if (Loop) {
+      m_CycleTime = 0;
+      emit(Burst);
+    } else {
+      m_Playing = false;
+    }
+  }
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (!(dt > 0)) return;
+  m_Accumulator += dt;
+  while (m_Accumulator + 1e-6f >= kStep) {
+    m_Accumulator -= kStep;
+    step();
+  }
+  if (m_Accumulator < 0) m_Accumulator = 0;
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+  return Color::Lerp(StartColor, EndColor, p.Lifetime > 0 ? p.Age / p.Lifetime : 1);
+}
+
+}  // namespace engine
