@@ -11,6 +11,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/window/Window.h"
 #include "gameplay/board/Platform.h"
+#include "core/GameManagerBase.h"
+#include "core/StorageManagerBase.h"
 #include "gameplay/level/LevelManager.h"
 #include "support/GameFixture.h"
 
@@ -118,6 +120,27 @@ TEST_F(LevelRenderTest, DealtPicturesShowOnTheirTilesOverWater) {
   }
   EXPECT_GE(m_Window->GetRenderer().Stats().DrawCalls, 3);
   EXPECT_LE(m_Window->GetRenderer().Stats().DrawCalls, 40);
+}
+
+TEST_F(LevelRenderTest, BillboardShowsTheTargetAfterTheReveal) {
+  VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);
+  VantrelSDKSlim::GameManager::Instance()->ResetGame();
+  VantrelSDKSlim::GameManager::Instance()->StartGame();
+  LevelManager* lm = LevelManager::Instance();
+  const engine::SceneNode* splash = m_Engine->GetScene().FindNode("SplashBackground");
+  auto runUntil = [&](eRoundState state) {
+    for (int i = 0; i < 1800 && (lm->RoundState() != state || (splash && splash->ActiveInHierarchy())); ++i) Frames(1);
+    return lm->RoundState() == state;
+  };
+  ASSERT_TRUE(runUntil(eRoundState::ShowImagesOnly));
+  const engine::Vec3 board = lm->m_Billboard->m_Image->Node()->Position();
+  Render();
+  const Rgb hidden = Patch(board, 6);
+  ASSERT_TRUE(runUntil(eRoundState::ShowTargetImage));
+  Render();
+  const Rgb shown = Patch(board, 6);
+  EXPECT_GT(Distance(shown, hidden), 60) << lm->m_TargetSprite << " at " << shown.r << "," << shown.g << "," << shown.b
+                                         << " vs empty board " << hidden.r << "," << hidden.g << "," << hidden.b;
 }
 
 }  // namespace
