@@ -2,6 +2,7 @@
 
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
+#include "engine/input/Input.h"
 #include "engine/time/Timers.h"
 #include "gameplay/level/LevelManager.h"
 #include "ui/menus/MenuManager.h"
@@ -35,6 +36,14 @@ void ScreenStandIns::onLevelLoaded() {
   if (!TapStartScreen) return;
   TF_CANCEL_INVOKE(this, tap);
   TF_INVOKE(this, tap, TapDelay);
+}
+
+void ScreenStandIns::Update() {
+  for (const engine::Touch& t : engine::Input::Touches())
+    if (t.Phase == engine::TouchPhase::Began) {
+      tap();
+      return;
+    }
 }
 
 void ScreenStandIns::tap() {

@@ -1,6 +1,7 @@
-// Stand-ins for the start and game screens until the screens exist: the game screen's
-// opening starts the tutorial (level 1) or the rounds, and in a headless run, where nobody can
-// tap, the start screen is tapped one second after each level load.
+// Stand-ins for the start and game screens until the screens exist: a tap anywhere while the
+// level waits starts it, as the start screen's tap does; the game screen's opening starts the
+// tutorial (level 1) or the rounds; in a headless run, where nobody can tap, the start screen
+// is tapped one second after each level load.
 #pragma once
 #include <string>
 
@@ -15,6 +16,7 @@ class ScreenStandIns : public engine::Component {
   float TapDelay = 1.0f;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   void onLevelLoaded();
