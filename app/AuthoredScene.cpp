@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "app/AuthoredContent.h"
 #include "app/DebugDriver.h"
+#include "app/DevKeys.h"
 #include "app/GameTrace.h"
 #include "app/ScreenStandIns.h"
 #include "app/SceneSettings.h"
@@ -128,6 +129,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
+  scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
   for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));

@@ -31,7 +31,9 @@ std::string UsageText() {
          "  --headless           run without a window, on a virtual clock (60 frames per game second)\n"
          "  --frames N           stop after N frames (headless default: 600)\n"
          "  --trace              print one line per game-loop event and state change\n"
-         "  --dev                development build: debug operations and overlays are allowed\n"
+         "  --dev                development build: debug operations and overlays are allowed; in the\n"
+         "                       window the keys S C V F P N L G start, complete, fail with revive, fail,\n"
+         "                       go to the previous/next level, reset the level, reset the game\n"
          "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
          "                       OP is one of:\n" +
          ops +

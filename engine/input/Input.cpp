@@ -81,7 +81,22 @@ void Input::apply(const RawEvent& e, std::vector<RawEvent>& deferred) {
   }
 }
 
+const std::vector<char>& Input::KeysDown() { return s_Keys; }
+
+bool Input::GetKeyDown(char key) {
+  for (char k : s_Keys)
+    if (k == key) return true;
+  return false;
+}
+
+void Input::InjectKey(char key) {
+  if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+  if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) s_KeyQueue.push_back(key);
+}
+
 void Input::Update() {
+  s_Keys.swap(s_KeyQueue);
+  s_KeyQueue.clear();
   std::erase_if(s_Touches, [](const Touch& t) { return Lifted(t.Phase); });
   for (Touch& t : s_Touches) {
     t.Phase = TouchPhase::Stationary;
@@ -95,6 +110,8 @@ void Input::Update() {
 }
 
 void Input::Reset() {
+  s_Keys.clear();
+  s_KeyQueue.clear();
   s_Touches.clear();
   s_Queue.clear();
   s_Deferred.clear();

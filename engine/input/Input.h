@@ -43,6 +43,12 @@ class Input {
   // One tap: down now, up at the next frame.
   static void InjectTap(int fingerId, Vec2 position);
 
+  // Keys pressed this frame, as lower-case ASCII characters (letters and digits; others are
+  // dropped). Used by development shortcuts; the game itself is played by touch.
+  static const std::vector<char>& KeysDown();
+  static bool GetKeyDown(char key);
+  static void InjectKey(char key);
+
   // Folds the queued events into this frame's touches (the window's event pump calls it).
   static void Update();
   // No fingers, nothing queued (tests, a new session).
@@ -60,6 +66,7 @@ class Input {
   static inline std::vector<Touch> s_Touches;
   static inline std::vector<RawEvent> s_Queue, s_Deferred;
   static inline Vec2 s_MousePosition{};
+  static inline std::vector<char> s_Keys, s_KeyQueue;
 };
 
 }  // namespace engine

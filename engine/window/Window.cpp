@@ -152,6 +152,10 @@ void Window::PumpEvents() {
         Input::InjectMouseMove(mousePos(e.motion.x, e.motion.y));
         if (m_MouseDown) Input::InjectTouchMove(0, mousePos(e.motion.x, e.motion.y));
         break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && e.key.keysym.sym >= 0 && e.key.keysym.sym < 128)
+          Input::InjectKey(static_cast<char>(e.key.keysym.sym));
+        break;
       case SDL_FINGERDOWN:
         Input::InjectTouchDown(fingerFor(e.tfinger.fingerId, true), touchPos(e.tfinger.x, e.tfinger.y));
         break;

@@ -3,6 +3,7 @@
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "gameplay/level/LevelManager.h"
 #include "support/GameFixture.h"
 
@@ -45,6 +46,28 @@ TEST_F(ScreenStandInsTest, LevelOneRunsTheTutorialSteps) {
   Frames(70);
   EXPECT_EQ(LevelManager::Instance()->m_CorrectPlatforms.size(), 1u);
   EXPECT_EQ(LevelManager::Instance()->RoundState(), eRoundState::None);
+}
+
+TEST_F(ScreenStandInsTest, DevelopmentKeysCallTheDebugOperations) {
+  Frames(1);
+  struct Case {
+    char key;
+    int level;
+    eGameState state;
+  } cases[] = {{'N', 2, eGameState::Idle}, {'s', 2, eGameState::Playing}, {'c', 3, eGameState::Finished},
+               {'p', 2, eGameState::Idle}, {'x', 2, eGameState::Idle}};
+  for (const Case& c : cases) {
+    engine::Input::InjectKey(c.key);
+    engine::Input::Update();
+    Frames(1);
+    EXPECT_EQ(VantrelSDKSlim::StorageManager::Instance()->CurrentLevel(), c.level) << c.key;
+    EXPECT_EQ(GameManager::Instance()->GameState, c.state) << c.key;
+  }
+  engine::Application::SetDevelopmentBuild(false);
+  engine::Input::InjectKey('n');
+  engine::Input::Update();
+  Frames(1);
+  EXPECT_EQ(VantrelSDKSlim::StorageManager::Instance()->CurrentLevel(), 2) << "no shortcuts in a release build";
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Development keyboard shortcuts in the window: each key calls one game-loop debug operation
+// through the shortcut tool. Inert in a release build.
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace tilefall {
+
+class DevKeys : public engine::Component {
+ public:
+  void Update() override;
+};
+
+}  // namespace tilefall
