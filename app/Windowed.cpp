@@ -9,6 +9,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
@@ -88,6 +89,11 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   engine::Font::Register("DejaVuSans-Bold", font.Loaded);
   engine::UiCamera::SetMainSource(MainUiCamera);
 
+  // Sound: silent with one line when there is no output (a screenshot run wants none).
+  engine::AudioDevice audio;
+  if (engine::AssetStore::Current()) engine::AudioClips::Instance().SetRoot(engine::AssetStore::Current()->Root());
+  if (options.ScreenshotPath.empty() && !audio.Open(&error)) std::fprintf(stderr, "tilefall: %s; sound is off\n", error.c_str());
+
   window->SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
   engine.SetInputPump([&window] {
     window->PumpEvents();
@@ -121,6 +127,7 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
         exitCode = 1;
       }
     }
+    audio.Pump(engine.GetScene());
     window->Present();
   }
   // The hooks hold the window, which goes before the engine.

@@ -9,6 +9,7 @@ void AudioSource::SetVolume(float v) { m_Volume = std::isfinite(v) ? std::clamp(
 
 void AudioSource::Play() {
   if (!IsActiveAndEnabled()) return;
+  if (m_State != eState::Paused) m_Frame = 0;
   m_State = eState::Playing;
 }
 

@@ -8,6 +8,7 @@
 //  - Volume is kept in [0, 1].
 // Main thread only.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -36,7 +37,12 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // Frames of the clip already played (the mixer advances it; Play() from stopped rewinds it).
+  size_t PlayFrame() const { return m_Frame; }
+
  private:
+  friend class AudioMixer;
+  size_t m_Frame = 0;
   enum class eState { Stopped, Playing, Paused };
   float m_Volume = 1;
   eState m_State = eState::Stopped;
