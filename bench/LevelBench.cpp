@@ -4,6 +4,7 @@
 #include "app/AuthoredScene.h"
 #include "app/Game.h"
 #include "bench/AllocCounter.h"
+#include "bench/BenchData.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
@@ -16,15 +17,11 @@
 namespace {
 
 void LevelLoad8x8WarmPools(benchmark::State& state) {
-  engine::AssetStore assets(std::string(TILEFALL_SOURCE_DIR) + "/data");
-  engine::AssetStore::SetCurrent(&assets);
-  if (tilefall::PreloadConfiguration(assets)) {
+  engine_bench::BenchData data;
+  if (!data.Loaded()) {
     state.SkipWithError("data did not load");
     return;
   }
-  auto* cfg = assets.Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.RowNumberPerLevel = RangeCurve{};
-  cfg->Levels.RowNumberPerLevel.ConstantMax = 8;
   {
     engine::Engine e;
     e.SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
@@ -56,8 +53,6 @@ void LevelLoad8x8WarmPools(benchmark::State& state) {
     state.counters["allocs_per_load"] = static_cast<double>(allocs.allocations);
     state.counters["bytes_per_load"] = static_cast<double>(allocs.bytes);
   }
-  tilefall::ResetConfigurationCaches();
-  engine::AssetStore::SetCurrent(nullptr);
 }
 BENCHMARK(LevelLoad8x8WarmPools)->Unit(benchmark::kMicrosecond);
 

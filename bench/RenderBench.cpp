@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/AuthoredScene.h"
+#include "bench/BenchData.h"
 #include "app/Game.h"
 #include "core/GameConfig.h"
 #include "engine/assets/AssetStore.h"
@@ -18,15 +19,12 @@ namespace {
 
 void RenderSubmission8x8(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::AssetStore assets(std::string(TILEFALL_SOURCE_DIR) + "/data");
-  engine::AssetStore::SetCurrent(&assets);
-  if (tilefall::PreloadConfiguration(assets)) {
+  engine_bench::BenchData data;
+  if (!data.Loaded()) {
     state.SkipWithError("data did not load");
     return;
   }
-  auto* cfg = assets.Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.RowNumberPerLevel = RangeCurve{};
-  cfg->Levels.RowNumberPerLevel.ConstantMax = 8;
+  engine::AssetStore& assets = data.Assets();
   {
     std::string error;
     engine::WindowConfig wc;
@@ -65,8 +63,6 @@ void RenderSubmission8x8(benchmark::State& state) {
       state.counters["instances"] = s.Instances;
     }
   }
-  tilefall::ResetConfigurationCaches();
-  engine::AssetStore::SetCurrent(nullptr);
 }
 // Arg 1: the real GL submission; arg 0: the same frame gathered by the null backend.
 BENCHMARK(RenderSubmission8x8)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
