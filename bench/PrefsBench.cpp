@@ -52,13 +52,17 @@ void WriteFrame(engine::PreferenceStore& store, const std::vector<std::string>& 
   }
 }
 
+// The store in the folder, or nothing with the benchmark marked skipped and why.
+engine::SqlitePreferenceStore::OpenResult OpenOrSkip(benchmark::State& state, const BenchFolder& folder) {
+  auto opened = engine::SqlitePreferenceStore::Open(folder.File());
+  if (!opened.store) state.SkipWithError(opened.message.c_str());
+  return opened;
+}
+
 void PrefsFrame100Writes(benchmark::State& state) {
   BenchFolder folder;
-  auto opened = engine::SqlitePreferenceStore::Open(folder.File());
-  if (!opened.store) {
-    state.SkipWithError(opened.message.c_str());
-    return;
-  }
+  auto opened = OpenOrSkip(state, folder);
+  if (!opened.store) return;
   const auto keys = Keys();
   int frame = 0;
   for (auto _ : state) {
@@ -74,11 +78,8 @@ BENCHMARK(PrefsFrame100Writes)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // frame on its own, as in play. Only the frame itself is timed.
 void PrefsFrame100WritesPaced(benchmark::State& state) {
   BenchFolder folder;
-  auto opened = engine::SqlitePreferenceStore::Open(folder.File());
-  if (!opened.store) {
-    state.SkipWithError(opened.message.c_str());
-    return;
-  }
+  auto opened = OpenOrSkip(state, folder);
+  if (!opened.store) return;
   const auto keys = Keys();
   int frame = 0;
   for (auto _ : state) {

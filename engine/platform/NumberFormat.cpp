@@ -45,7 +45,9 @@ void FromScientific(const char* first, const char* last, Digits& x) {
   TrimTrailingZeros(x);
 }
 
-Digits DigitsOf(double v) {
+// The shortest round-trip digits of the value in its own type (so 0.1f gives "1", not 0.1000000015).
+template <class F>
+Digits DigitsOfFloating(F v) {
   Digits x;
   x.negative = std::signbit(v);
   char buf[64];
@@ -54,14 +56,8 @@ Digits DigitsOf(double v) {
   return x;
 }
 
-Digits DigitsOf(float v) {
-  Digits x;
-  x.negative = std::signbit(v);
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-  FromScientific(buf, r.ptr, x);
-  return x;
-}
+Digits DigitsOf(double v) { return DigitsOfFloating(v); }
+Digits DigitsOf(float v) { return DigitsOfFloating(v); }
 
 Digits DigitsOf(unsigned long long magnitude, bool negative) {
   Digits x;

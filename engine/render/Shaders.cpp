@@ -8,6 +8,15 @@ namespace engine {
 namespace shaders {
 namespace {
 
+// What the lit and water vertex stages hand to their fragment stages.
+#define TF_LIT_FRAGMENT_INPUTS \
+  "in vec3 v_Normal;\n"        \
+  "in vec3 v_World;\n"         \
+  "in vec4 v_Color;\n"         \
+  "in vec4 v_Params;\n"        \
+  "in vec4 v_LightSpace;\n"    \
+  "out vec4 o_Color;\n"
+
 #define TF_INSTANCED_INPUTS                                \
   "layout(location = 0) in vec3 a_Position;\n"             \
   "layout(location = 1) in vec3 a_Normal;\n"               \
@@ -70,12 +79,7 @@ constexpr const char kLitVs[] =
     "}\n";
 
 constexpr const char kLitFs[] =
-    "in vec3 v_Normal;\n"
-    "in vec3 v_World;\n"
-    "in vec4 v_Color;\n"
-    "in vec4 v_Params;\n"
-    "in vec4 v_LightSpace;\n"
-    "out vec4 o_Color;\n"
+    TF_LIT_FRAGMENT_INPUTS
     TF_LIGHTING
     "void main() {\n"
     "  vec3 n = normalize(v_Normal);\n"
@@ -114,12 +118,7 @@ constexpr const char kWaterVs[] =
     "}\n";
 
 constexpr const char kWaterFs[] =
-    "in vec3 v_Normal;\n"
-    "in vec3 v_World;\n"
-    "in vec4 v_Color;\n"
-    "in vec4 v_Params;\n"
-    "in vec4 v_LightSpace;\n"
-    "out vec4 o_Color;\n"
+    TF_LIT_FRAGMENT_INPUTS
     TF_LIGHTING
     "void main() {\n"
     "  vec3 n = normalize(v_Normal);\n"
