@@ -2,9 +2,12 @@
 
 #include "ads/AdsManager.h"
 #include "app/AuthoredContent.h"
+#include "app/CharacterContent.h"
+#include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
 #include "app/DevKeys.h"
 #include "app/GameTrace.h"
+#include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
 #include "app/SceneSettings.h"
 #include "core/CultureInfoManager.h"
@@ -25,6 +28,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/InteractionManager.h"
 #include "services/RemoteSettingsManager.h"
+#include "shop/ShopManager.h"
 #include "ui/audio/HapticManager.h"
 #include "ui/menus/MenuManager.h"
 
@@ -97,6 +101,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;
   scene.CreateNode("HapticManager", managersNode)->AddComponent<HapticManager>();
   scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+  scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
 
   engine::AssetStore* assets = engine::AssetStore::Current();
   if (const PhysicsConfig* physics = assets ? assets->Find<PhysicsConfig>(PhysicsConfig::kAssetFile) : nullptr)
@@ -105,6 +110,8 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   // Pools: recipes from data, models from the registered prefabs.
   const LevelThemesLook* looks = assets ? assets->Find<LevelThemesLook>(LevelThemesLook::kAssetFile) : nullptr;
   if (looks) RegisterThemePrefabs(*looks);
+  if (const SkinLooks* skins = assets ? assets->Find<SkinLooks>(SkinLooks::kAssetFile) : nullptr)
+    RegisterCharacterPrefabs(*skins);
   auto* pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
   if (const PoolsConfig* recipes = assets ? assets->Find<PoolsConfig>(PoolsConfig::kAssetFile) : nullptr)
     pools->PoolItemsDefinition = recipes->PoolItemsDefinition;
@@ -125,11 +132,13 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
   themesNode->AddComponent<LevelThemesController>();
   if (looks) BuildThemeSets(scene, themesNode, *looks);
+  BuildWaterVolume(scene, nullptr);
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
+  scene.CreateNode("KickDemo")->AddComponent<KickDemo>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
   for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));

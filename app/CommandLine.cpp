@@ -20,7 +20,7 @@ const std::vector<std::string>& AtOperations() {
       "GameOver(false)",     "LevelCompleted",     "LevelContinue",
       "SimulateLevelCompleted", "SimulateLevelFailedWithRevive", "SimulateLevelFailed",
       "SimulatePrevLevel",   "SimulateNextLevel",  "SimulateResetLevel",
-      "SimulateResetGame"};
+      "SimulateResetGame",   "KickDemo"};
   return ops;
 }
 
@@ -33,7 +33,8 @@ std::string UsageText() {
          "  --trace              print one line per game-loop event and state change\n"
          "  --dev                development build: debug operations and overlays are allowed; in the\n"
          "                       window the keys S C V F P N L G start, complete, fail with revive, fail,\n"
-         "                       go to the previous/next level, reset the level, reset the game\n"
+         "                       go to the previous/next level, reset the level, reset the game, and K\n"
+         "                       runs the kick demo (a runner charges a bot on the grid)\n"
          "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
          "                       OP is one of:\n" +
          ops +
@@ -42,6 +43,9 @@ std::string UsageText() {
          "  --data DIR           data folder (default: the game's data/ folder)\n"
          "  --screenshot PATH    write a PNG of the last frame (after --frames N, default 60) and stop;\n"
          "                       with SDL_VIDEODRIVER=offscreen it needs no display\n"
+         "  --catalogue-check    check the shop catalogue (Shop.json under --data), print a summary, stop\n"
+         "  --catalogue-fix      rebuild the catalogue's derived fields (indexes, orders, rarity table,\n"
+         "                       tab labels) and rewrite Shop.json in place, then stop\n"
          "  --help               show this text\n";
 }
 
@@ -66,6 +70,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Trace = true;
     } else if (a == "--dev") {
       o.Dev = true;
+    } else if (a == "--catalogue-check") {
+      o.CatalogueCheck = true;
+    } else if (a == "--catalogue-fix") {
+      o.CatalogueFix = true;
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (a == "--frames") {
@@ -99,6 +107,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option \"" + a + "\"");
     }
   }
+  if (o.CatalogueCheck && o.CatalogueFix) return fail("--catalogue-check and --catalogue-fix are separate commands; give one");
   if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");
   if (!o.ScreenshotPath.empty() && o.Headless) return fail("--screenshot renders a frame, so it cannot be used with --headless");
   return r;

@@ -22,6 +22,8 @@ struct Options {
   std::string DataDir;    // empty: found next to the program
   std::string ScreenshotPath;  // write a PNG of the frame after --frames frames, then stop
   std::vector<ScheduledOperation> At;
+  bool CatalogueCheck = false;  // validate the shop catalogue and stop
+  bool CatalogueFix = false;    // rebuild the catalogue's derived fields in place and stop
   bool Help = false;
 };
 

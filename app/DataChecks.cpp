@@ -1,9 +1,16 @@
 #include "app/DataChecks.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 #include "app/AuthoredContent.h"
 #include "app/SceneSettings.h"
+#include "app/SkinLooks.h"
 #include "core/GameConfig.h"
 #include "core/pools/PoolsConfig.h"
 #include "core/pools/ePoolType.h"
@@ -13,6 +20,7 @@ namespace {
 
 using VantrelSDKSlim::GameConfig;
 using VantrelSDKSlim::PoolsConfig;
+namespace Shop = VantrelSDKSlim::Shop;
 
 engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message) {
   engine::AssetError e;
@@ -91,6 +99,247 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   if (auto f = RatioFault(cfg->GamePlay.TargetImagePlatformsRatio))
     return Fault(store, gc, "$.GamePlay.TargetImagePlatformsRatio", *f);
   return std::nullopt;
+}
+
+
+namespace {
+
+constexpr std::string_view kFixHint = "; run tilefall --catalogue-fix";
+
+engine::AssetError CatalogueFault(std::string_view file, std::string path, std::string message) {
+  engine::AssetError e;
+  e.File = std::string(file);
+  e.Path = std::move(path);
+  e.Message = std::move(message);
+  return e;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : std::string(separator)) + p;
+  return out;
+}
+
+// A shop as --catalogue-fix would leave it.
+Shop::ShopData Rebuilt(const Shop::ShopData& shop, Shop::eItemType type) {
+  Shop::ShopData copy = shop;
+  copy.SetShopType(type);
+  copy.onItemsChanged();
+  copy.ShopTabData().onTabsChanged();
+  return copy;
+}
+
+std::optional<std::string> FieldFault(std::string_view field, const std::string& is, const std::string& expected) {
+  if (is == expected) return std::nullopt;
+  return std::string(field) + " is " + is + ", expected " + expected + std::string(kFixHint);
+}
+
+std::optional<engine::AssetError> CheckShop(std::string_view file, const std::string& at, Shop::eItemType type,
+                                            const Shop::ShopData& shop, const std::set<std::string>& skins) {
+  using Shop::ItemData;
+  const auto& items = shop.Items();
+  const std::string itemsPath = at + ".m_Items";
+  if (items.empty())
+    return CatalogueFault(file, itemsPath, "a shop needs at least one item (its first is every player's default item)");
+  const Shop::ShopData expected = Rebuilt(shop, type);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ItemData& item = items[i];
+    const std::string itemPath = itemsPath + "[" + std::to_string(i) + "]";
+    for (size_t k = 0; k < i; ++k)
+      if (items[k].Identifier() == item.Identifier())
+        return CatalogueFault(file, itemPath, "identifier " + item.Identifier() + " is also the identifier of m_Items[" +
+                                                  std::to_string(k) + "]; items would share their stored state");
+    if (item.UnlockMethod == Shop::eItemUnlockMethod::WatchAD && item.RequiredAdsToWatch < 1)
+      return CatalogueFault(file, itemPath + ".RequiredAdsToWatch",
+                            "a WatchAD item needs at least 1 reward video, has " + std::to_string(item.RequiredAdsToWatch));
+    if (item.RequiredLevel < 0)
+      return CatalogueFault(file, itemPath + ".RequiredLevel",
+                            "must not be negative, is " + std::to_string(item.RequiredLevel));
+    if (type == Shop::eItemType::Skin && !skins.contains(item.Name))
+      return CatalogueFault(file, itemPath + ".Name",
+                            "no skin look named \"" + item.Name + "\" in " + std::string(tilefall::SkinLooks::kAssetFile));
+    const ItemData& want = expected.Items()[i];
+    if (auto f = FieldFault("Index", std::to_string(item.Index), std::to_string(want.Index)))
+      return CatalogueFault(file, itemPath + ".Index", *f);
+    if (auto f = FieldFault("ItemType", engine::EnumToString(item.ItemType), engine::EnumToString(want.ItemType)))
+      return CatalogueFault(file, itemPath + ".ItemType", *f);
+    if (auto f = FieldFault("Order", std::to_string(item.Order), std::to_string(want.Order)))
+      return CatalogueFault(file, itemPath + ".Order", *f);
+  }
+  if (shop.ItemType() != type)
+    return CatalogueFault(file, at + ".m_ItemType", *FieldFault("m_ItemType", engine::EnumToString(shop.ItemType()),
+                                                                engine::EnumToString(type)));
+  if (!(shop.ItemsDictionary() == expected.ItemsDictionary()))
+    return CatalogueFault(file, at + ".m_ItemsDictionary",
+                          "the items by rarity do not match m_Items" + std::string(kFixHint));
+  if (shop.UsedRarity() != expected.UsedRarity()) {
+    std::vector<std::string> want;
+    for (auto r : expected.UsedRarity()) want.push_back(engine::EnumToString(r));
+    return CatalogueFault(file, at + ".m_UsedRarity",
+                          "expected [" + Join(want, ", ") + "] (first appearance in m_Items)" + std::string(kFixHint));
+  }
+  int t = 0;
+  for (const auto& [rarity, tab] : shop.ShopTabData().Tabs) {
+    const auto& want = *expected.ShopTabData().Tabs.Find(rarity);
+    const std::string tabPath = at + ".m_ShopTabData.Tabs.valueData[" + std::to_string(t++) + "]";
+    if (auto f = FieldFault("Label", "\"" + tab.Label + "\"", "\"" + want.Label + "\""))
+      return CatalogueFault(file, tabPath + ".Label", *f);
+    if (auto f = FieldFault("Order", std::to_string(tab.Order), std::to_string(want.Order)))
+      return CatalogueFault(file, tabPath + ".Order", *f);
+  }
+  return std::nullopt;
+}
+
+// Loads the catalogue and the skin names for the commands; the first error, if any.
+std::optional<engine::AssetError> LoadForCommand(engine::AssetStore& store, Shop::ShopParametersEditor& catalogue,
+                                                 std::vector<std::string>* skinNames) {
+  if (auto e = store.LoadInto(Shop::ShopParametersEditor::kAssetFile, catalogue)) return e;
+  if (!skinNames) return std::nullopt;
+  tilefall::SkinLooks looks;
+  if (auto e = store.LoadInto(tilefall::SkinLooks::kAssetFile, looks)) return e;
+  for (const auto& look : looks.Skins) skinNames->push_back(look.Name);
+  return std::nullopt;
+}
+
+std::filesystem::path CommandRoot(const Options& options) {
+  return options.DataDir.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(options.DataDir);
+}
+
+// Writes beside the target and renames over it, so the file is always whole.
+std::optional<std::string> WriteAtomically(const std::filesystem::path& target, const std::string& text) {
+  std::filesystem::path temp = target;
+  temp += ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return "cannot write " + temp.generic_string();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return "cannot replace " + target.generic_string() + ": " + ec.message();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<engine::AssetError> CheckCatalogue(const Shop::ShopParametersEditor& catalogue, std::string_view file,
+                                                 const std::vector<std::string>& skinNames) {
+  const std::set<std::string> skins(skinNames.begin(), skinNames.end());
+  if (catalogue.Shops.ShopData.Empty())
+    return CatalogueFault(file, "$.Shops.ShopData", "the catalogue needs at least one shop");
+  int s = 0;
+  for (const auto& [type, shop] : catalogue.Shops.ShopData)
+    if (auto e = CheckShop(file, "$.Shops.ShopData.valueData[" + std::to_string(s++) + "]", type, shop, skins)) return e;
+  return std::nullopt;
+}
+
+std::optional<engine::AssetError> CheckCatalogue(engine::AssetStore& store) {
+  const GameConfig* cfg = store.Find<GameConfig>(GameConfig::kAssetFile);
+  if (!cfg) return std::nullopt;
+  std::vector<std::string> names;
+  if (cfg->Shop.Shops.ShopData.ContainsKey(Shop::eItemType::Skin)) {
+    const SkinLooks* looks = store.Load<SkinLooks>();
+    if (!looks) return store.LastError();
+    for (const auto& look : looks->Skins) names.push_back(look.Name);
+  }
+  return CheckCatalogue(cfg->Shop, store.DisplayName(Shop::ShopParametersEditor::kAssetFile), names);
+}
+
+std::string DescribeCatalogue(const Shop::ShopParametersEditor& catalogue) {
+  std::vector<std::string> shops;
+  for (const auto& [type, shop] : catalogue.Shops.ShopData) {
+    std::vector<std::string> rarities, levels;
+    for (auto r : shop.UsedRarity())
+      rarities.push_back(engine::EnumToString(r) + " " + std::to_string(shop.GetItemsByRarity(r).size()));
+    std::vector<int> required;
+    int watchAd = 0;
+    for (const auto& item : shop.Items()) {
+      if (item.RequiredLevel > 0) required.push_back(item.RequiredLevel);
+      if (item.UnlockMethod == Shop::eItemUnlockMethod::WatchAD) ++watchAd;
+    }
+    std::sort(required.begin(), required.end());
+    for (int l : required) levels.push_back(std::to_string(l));
+    shops.push_back(engine::EnumToString(type) + ": " + std::to_string(shop.Items().size()) + " items; " +
+                    Join(rarities, ", ") + "; " +
+                    (levels.empty() ? std::string("no level rewards") : "level rewards at " + Join(levels, ", ")) +
+                    "; " + std::to_string(watchAd) + " WatchAD");
+  }
+  const size_t n = catalogue.Shops.ShopData.Count();
+  return std::to_string(n) + (n == 1 ? " shop (" : " shops (") + Join(shops, " / ") + ")";
+}
+
+std::string RebuildCatalogue(Shop::ShopParametersEditor& catalogue) {
+  const Shop::ShopParametersEditor before = catalogue;
+  catalogue.Shops.onShopDataChanged();
+  std::vector<std::string> changes;
+  for (auto& [type, shop] : catalogue.Shops.ShopData) {
+    shop.onItemsChanged();
+    shop.ShopTabData().onTabsChanged();
+    const Shop::ShopData& old = *before.Shops.ShopData.Find(type);
+    int indexes = 0, types = 0, orders = 0, tabs = 0;
+    for (size_t i = 0; i < shop.Items().size(); ++i) {
+      indexes += old.Items()[i].Index != shop.Items()[i].Index;
+      types += old.Items()[i].ItemType != shop.Items()[i].ItemType;
+      orders += old.Items()[i].Order != shop.Items()[i].Order;
+    }
+    for (const auto& [rarity, tab] : shop.ShopTabData().Tabs) {
+      const auto* was = old.ShopTabData().Tabs.Find(rarity);
+      tabs += was->Label != tab.Label || was->Order != tab.Order;
+    }
+    std::vector<std::string> parts;
+    if (old.ItemType() != shop.ItemType()) parts.push_back("shop type");
+    if (indexes) parts.push_back(std::to_string(indexes) + (indexes == 1 ? " index" : " indexes"));
+    if (types) parts.push_back(std::to_string(types) + (types == 1 ? " item type" : " item types"));
+    if (orders) parts.push_back(std::to_string(orders) + (orders == 1 ? " order" : " orders"));
+    if (!(old.ItemsDictionary() == shop.ItemsDictionary())) parts.push_back("rarity table");
+    if (old.UsedRarity() != shop.UsedRarity()) parts.push_back("used rarities");
+    if (tabs) parts.push_back(std::to_string(tabs) + (tabs == 1 ? " tab" : " tabs"));
+    if (!parts.empty()) changes.push_back(engine::EnumToString(type) + ": " + Join(parts, ", "));
+  }
+  return Join(changes, "; ");
+}
+
+int RunCatalogueCheck(const Options& options) {
+  engine::AssetStore store(CommandRoot(options));
+  Shop::ShopParametersEditor catalogue;
+  std::vector<std::string> skinNames;
+  std::optional<engine::AssetError> error = LoadForCommand(store, catalogue, &skinNames);
+  if (!error)
+    error = CheckCatalogue(catalogue, store.DisplayName(Shop::ShopParametersEditor::kAssetFile), skinNames);
+  if (error) {
+    std::fprintf(stderr, "%s\n", error->What().c_str());
+    return 2;
+  }
+  std::printf("catalogue ok: %s\n", DescribeCatalogue(catalogue).c_str());
+  return 0;
+}
+
+int RunCatalogueFix(const Options& options) {
+  engine::AssetStore store(CommandRoot(options));
+  Shop::ShopParametersEditor catalogue;
+  if (auto error = LoadForCommand(store, catalogue, nullptr)) {
+    std::fprintf(stderr, "%s\n", error->What().c_str());
+    return 2;
+  }
+  const std::string changes = RebuildCatalogue(catalogue);
+  const std::string file = store.DisplayName(Shop::ShopParametersEditor::kAssetFile);
+  if (auto failed = WriteAtomically(store.Root() / Shop::ShopParametersEditor::kAssetFile,
+                                    engine::ToJson(catalogue, true) + "\n")) {
+    std::fprintf(stderr, "tilefall: %s\n", failed->c_str());
+    return 2;
+  }
+  std::printf("catalogue fixed: %s: %s\n", file.c_str(),
+              changes.empty() ? "derived fields were up to date" : changes.c_str());
+  return 0;
 }
 
 }  // namespace tilefall

@@ -1,13 +1,35 @@
 // Checks across the loaded configuration that a single file's reader cannot make: themes,
-// picture sets, ratios and pool recipes. The first fault names the file and JSON path.
+// picture sets, ratios, pool recipes and the shop catalogue. The first fault names the file
+// and JSON path. Also the catalogue maintenance commands (--catalogue-check, --catalogue-fix).
 #pragma once
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/assets/AssetError.h"
 #include "engine/assets/AssetStore.h"
+#include "shop/ShopParametersEditor.h"
 
 namespace tilefall {
 
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store);
+
+// The catalogue's own rules: every shop has items, identifiers are unique, WatchAD items need
+// a video, required levels are not negative, skin-shop names have a look in `skinNames`, and
+// the derived fields are as --catalogue-fix would write them. `file` names the file in faults.
+std::optional<engine::AssetError> CheckCatalogue(const VantrelSDKSlim::Shop::ShopParametersEditor& catalogue,
+                                                 std::string_view file, const std::vector<std::string>& skinNames);
+// The same over GameConfig's Shop section as loaded in `store`, with the skin names of Skins.json.
+std::optional<engine::AssetError> CheckCatalogue(engine::AssetStore& store);
+// "1 shop (Skin: 18 items; Common 6, ...; level rewards at 3, 6; 3 WatchAD)"
+std::string DescribeCatalogue(const VantrelSDKSlim::Shop::ShopParametersEditor& catalogue);
+// Rebuilds every derived field; returns what changed, e.g. "Skin: 3 indexes, rarity table".
+std::string RebuildCatalogue(VantrelSDKSlim::Shop::ShopParametersEditor& catalogue);
+
+// The two commands; they print one line and return the exit code (0, or 2 on a fault).
+int RunCatalogueCheck(const Options& options);
+int RunCatalogueFix(const Options& options);
 
 }  // namespace tilefall

@@ -1,5 +1,6 @@
 #include "app/DebugDriver.h"
 
+#include "app/KickDemo.h"
 #include "core/GameManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Log.h"
@@ -10,6 +11,7 @@ namespace tilefall {
 using VantrelSDKSlim::GameManager;
 
 bool DebugDriver::Run(const std::string& op) {
+  if (op == "KickDemo") return KickDemo::Begin();
   GameManager* gm = GameManager::Instance();
   if (!gm) return false;
   if (op == "StartGame") gm->StartGame();

@@ -4,6 +4,8 @@
 
 #include "app/AuthoredContent.h"
 #include "app/AuthoredScene.h"
+#include "app/CharacterChecks.h"
+#include "app/SkinLooks.h"
 #include "app/DataChecks.h"
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
@@ -24,13 +26,19 @@ using namespace VantrelSDKSlim;
 
 std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store) {
   // Required files: a missing one is as fatal as a broken one.
-  if (!store.Load<GameConfig>()) return store.LastError();
+  GameConfig* config = store.Load<GameConfig>();
+  if (!config) return store.LastError();
+  // The shop section lives in its own file.
+  if (auto error = store.LoadInto(Shop::ShopParametersEditor::kAssetFile, config->Shop)) return error;
   if (!store.Load<GameSettings>()) return store.LastError();
   if (!store.Load<SceneSettings>()) return store.LastError();
   if (!store.Load<PoolsConfig>()) return store.LastError();
   if (!store.Load<LevelThemesLook>()) return store.LastError();
   if (!store.Load<PhysicsConfig>()) return store.LastError();
-  return CheckConfiguration(store);
+  if (!store.Load<SkinLooks>()) return store.LastError();
+  if (auto error = CheckConfiguration(store)) return error;
+  if (auto error = CheckCharacterData(store)) return error;
+  return CheckCatalogue(store);
 }
 
 void ResetConfigurationCaches() {

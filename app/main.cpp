@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DataChecks.h"
 #include "app/Game.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
     std::fputs(tilefall::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.options.CatalogueCheck) return tilefall::RunCatalogueCheck(parsed.options);
+  if (parsed.options.CatalogueFix) return tilefall::RunCatalogueFix(parsed.options);
   return tilefall::RunGame(parsed.options);
 }

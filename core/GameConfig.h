@@ -11,6 +11,8 @@
 #include "gameplay/CustomizationParametersEditor.h"
 #include "gameplay/GamePlayVariablesEditor.h"
 #include "gameplay/level/LevelsVariablesEditor.h"
+#include "shop/ShopParametersEditor.h"
+#include "ui/audio/HapticsVariablesEditor.h"
 
 namespace VantrelSDKSlim {
 
@@ -50,9 +52,6 @@ struct CameraVariablesEditor {
   TF_FIELDS()
 };
 
-struct HapticsVariablesEditor {
-  TF_FIELDS()
-};
 
 // Section of the ad mediation settings carried by the root asset.
 struct AdsMediation {
@@ -87,8 +86,8 @@ class GameConfig : public GameConfigBase, public SingletonConfigAsset<GameConfig
   CameraVariablesEditor Camera;
   ::CustomizationParametersEditor Customization;
   HapticsVariablesEditor Haptics;
-  // The shop catalogue is its own data asset; this names its file.
-  std::string Shop = "Shop/ShopParameters.json";
+  // Read from its own file (Shop.json) at start-up, see ShopParametersEditor.
+  ::VantrelSDKSlim::Shop::ShopParametersEditor Shop;
   TF_FIELDS_WITH_BASE(GameConfigBase, Debug, Input, GamePlay, Levels, HUD, Menus, Player, Camera, Customization,
                       Haptics, Shop)
 };

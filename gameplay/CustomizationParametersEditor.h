@@ -1,7 +1,8 @@
-// The customisation section of the configuration: themes, picture sets and tile tuning.
-// Character and count-down tuning join it with the features that read them.
+// The customisation section of the configuration: themes, picture sets, tile and character
+// tuning. Count-down tuning joins it with the game screen.
 #pragma once
 #include "core/SerializedDictionary.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/assets/Reflect.h"
 #include "engine/tween/TweenJson.h"
 #include "gameplay/themes/LevelThemeTypes.h"
@@ -22,13 +23,43 @@ struct PlatformParametersEditor {
   TF_FIELDS(ResetOffset, ResetMoveDuration, ResetMoveEase)
 };
 
+class MuscleGroupWeightDictionary : public SerializedDictionary<engine::MuscleGroup, float> {};
+
+// The characters' ragdoll tuning (applied by the skins) and the bots' small reactions.
+struct CharacterParametersEditor {
+  float BodyPinWeight = 0;
+  float BodyMuscleWeight = 0;
+  float SpringValue = 0;
+  float SpringDamp = 0;
+  float PinDistanceFallOff = 0;
+  bool AngularPinning = false;
+  bool UpateJointAnhors = false;
+  bool SupportTranslation = false;
+  bool UseAngularLimits = false;
+  bool InternalCollisions = false;
+  MuscleGroupWeightDictionary MusclePinWeight;
+  MuscleGroupWeightDictionary MuscleWeight;
+  float ColliderHeight = 0;
+  float ColliderRadius = 0;
+  engine::Vec3 ColliderCenter{};
+  bool IsEmojiEnabled = false;
+  float EmojiProb = 1;
+  bool IsDanceOnStop = false;
+  float DanceProb = 1;
+  TF_FIELDS(BodyPinWeight, BodyMuscleWeight, SpringValue, SpringDamp, PinDistanceFallOff, AngularPinning,
+            UpateJointAnhors, SupportTranslation, UseAngularLimits, InternalCollisions, MusclePinWeight, MuscleWeight,
+            ColliderHeight, ColliderRadius, ColliderCenter, IsEmojiEnabled, EmojiProb, IsDanceOnStop, DanceProb)
+};
+
 class CustomizationParametersEditor {
  public:
   using SpriteArray = ::SpriteArray;
   using PlatformParametersEditor = ::PlatformParametersEditor;
+  using CharacterParametersEditor = ::CharacterParametersEditor;
 
   LevelThemeParametersEditor LevelThemeParameters;
   ThemeParametersEditor ThemeParameters;
   PlatformParametersEditor PlatformParameters;
-  TF_FIELDS(LevelThemeParameters, ThemeParameters, PlatformParameters)
+  CharacterParametersEditor CharacterParameters;
+  TF_FIELDS(LevelThemeParameters, ThemeParameters, PlatformParameters, CharacterParameters)
 };

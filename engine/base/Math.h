@@ -146,6 +146,19 @@ struct Quat {
     };
     return {wrap(ax * kRad2Deg), wrap(ay * kRad2Deg), wrap(az * kRad2Deg)};
   }
+  // The shortest turn taking direction `from` to direction `to` (identity for zero vectors).
+  static Quat FromToRotation(Vec3 from, Vec3 to) {
+    Vec3 a = from.Normalized(), b = to.Normalized();
+    if (a.SqrLength() < 1e-10f || b.SqrLength() < 1e-10f) return Identity();
+    float d = Vec3::Dot(a, b);
+    if (d < -0.999999f) {
+      Vec3 axis = Vec3::Cross(Vec3{1, 0, 0}, a);
+      if (axis.SqrLength() < 1e-6f) axis = Vec3::Cross(Vec3{0, 1, 0}, a);
+      return AngleAxis(180.0f, axis.Normalized());
+    }
+    Vec3 c = Vec3::Cross(a, b);
+    return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
+  }
   // Facing `forward` with `up` as the up hint; a zero forward gives identity.
   static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up()) {
     Vec3 f = forward.Normalized();

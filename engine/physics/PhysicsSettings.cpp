@@ -29,6 +29,7 @@ std::string KnownNames(const std::vector<std::string>& names) {
 std::optional<std::string> PhysicsSettings::Validate() const {
   if (!std::isfinite(Gravity.x) || !std::isfinite(Gravity.y) || !std::isfinite(Gravity.z))
     return "Gravity: must be finite";
+  if (SolverIterations < 1) return "SolverIterations: must be 1 or more";
   if (LayerNames.size() > static_cast<size_t>(PhysicsWorld::kLayerCount))
     return "LayerNames: " + std::to_string(LayerNames.size()) + " names given, at most " +
            std::to_string(PhysicsWorld::kLayerCount) + " layers exist";
@@ -49,6 +50,7 @@ std::optional<std::string> PhysicsSettings::Validate() const {
 std::optional<std::string> PhysicsSettings::Apply(PhysicsWorld& world) const {
   if (auto error = Validate()) return error;
   world.SetGravity(Gravity);
+  world.SetSolverIterations(SolverIterations);
   for (int i = 0; i < PhysicsWorld::kLayerCount; ++i)
     world.SetLayerName(i, static_cast<size_t>(i) < LayerNames.size() ? LayerNames[static_cast<size_t>(i)] : "");
   world.ResetLayerCollisions();

@@ -1,4 +1,4 @@
-// PhysicsSettings: gravity and the layer matrix as a data record (loaded from JSON).
+// PhysicsSettings: gravity, the solver's iterations and the layer matrix as a data record (loaded from JSON).
 // LayerNames[i] names layer i (empty: unused). Every layer pair touches unless listed in
 // IgnoredLayerPairs by name. Apply() checks the names first and leaves the world unchanged
 // when they are wrong.
@@ -19,7 +19,8 @@ struct PhysicsSettings {
   Vec3 Gravity{0, -9.81f, 0};
   std::vector<std::string> LayerNames{"Default"};
   std::vector<std::array<std::string, 2>> IgnoredLayerPairs;
-  TF_FIELDS(Gravity, LayerNames, IgnoredLayerPairs)
+  int SolverIterations = 10;  // Bullet's default; 1 or more
+  TF_FIELDS(Gravity, LayerNames, IgnoredLayerPairs, SolverIterations)
 
   // A message naming the first problem, or nullopt when the record is usable.
   std::optional<std::string> Validate() const;

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <array>
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneNode.h"
 
@@ -29,6 +32,23 @@ std::vector<Rigidbody*>& PendingBodies() {
 std::vector<Collider*>& PendingColliders() {
   static std::vector<Collider*> s_List;
   return s_List;
+}
+std::vector<Joint*>& PendingJoints() {
+  static std::vector<Joint*> s_List;
+  return s_List;
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Rotation that takes the X axis (Bullet's twist axis) onto `axis`.
+Quat FromXTo(Vec3 axis) {
+  const Vec3 x{1, 0, 0};
+  const Vec3 a = axis.Normalized();
+  const float d = Vec3::Dot(x, a);
+  if (d > 0.99999f) return Quat::Identity();
+  if (d < -0.99999f) return Quat::AngleAxis(180.0f, {0, 1, 0});
+  const Vec3 c = Vec3::Cross(x, a);
+  return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
 }
 
 // What a Bullet object stands for (its user index 2). User index 1 holds the layer (-1: none).
@@ -120,10 +140,19 @@ void RelativePose(const Collider* c, const SceneNode* bodyNode, Vec3& position, 
 
 void NotifyNode(SceneNode* node, ObjectHandle other) {
   if (!IsAlive(node)) return;
-  std::vector<ObjectHandle> components;
-  components.reserve(static_cast<size_t>(node->ComponentCount()));
-  for (int i = 0; i < node->ComponentCount(); ++i) components.push_back(node->ComponentAt(i)->Handle());
-  for (ObjectHandle h : components) {
+  // Handles taken first (a handler may add or remove components); a node rarely has more than
+  // a few, so they live on the stack and trigger events allocate nothing.
+  constexpr int kInline = 16;
+  std::array<ObjectHandle, kInline> inline_;
+  std::vector<ObjectHandle> spill;
+  const int count = node->ComponentCount();
+  if (count > kInline) spill.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (i < kInline) inline_[static_cast<size_t>(i)] = node->ComponentAt(i)->Handle();
+    else spill.push_back(node->ComponentAt(i)->Handle());
+  }
+  for (int i = 0; i < count; ++i) {
+    const ObjectHandle h = i < kInline ? inline_[static_cast<size_t>(i)] : spill[static_cast<size_t>(i - kInline)];
     auto* o = static_cast<Collider*>(Object::Resolve(other));
     if (!o) return;
     auto* c = static_cast<Component*>(Object::Resolve(h));
@@ -153,8 +182,10 @@ PhysicsWorld::PhysicsWorld() {
 
 PhysicsWorld::~PhysicsWorld() {
   // Hand the joined components to the next world, in their joining order.
+  const std::vector<Joint*> joints = m_Joints;
   const std::vector<Collider*> colliders = m_Colliders;
   const std::vector<Rigidbody*> bodies = m_Bodies;
+  for (Joint* j : joints) detach(j);
   for (Collider* c : colliders) detach(c);
   for (Rigidbody* b : bodies) detach(b);
   if (s_Current == this) s_Current = nullptr;
@@ -166,6 +197,10 @@ PhysicsWorld::~PhysicsWorld() {
     c->m_Pending = true;
     PendingColliders().push_back(c);
   }
+  for (Joint* j : joints) {
+    j->m_Pending = true;
+    PendingJoints().push_back(j);
+  }
   m_World.reset();
   m_Solver.reset();
   m_Broadphase.reset();
@@ -176,6 +211,12 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return s_Current; }
 
 int PhysicsWorld::BulletObjectCount() const { return m_World->getNumCollisionObjects(); }
+
+int PhysicsWorld::BuiltJointCount() const { return m_World->getNumConstraints(); }
+
+void PhysicsWorld::SetSolverIterations(int n) { m_World->getSolverInfo().m_numIterations = n < 1 ? 1 : n; }
+
+int PhysicsWorld::SolverIterations() const { return m_World->getSolverInfo().m_numIterations; }
 
 // --- settings ---
 
@@ -260,11 +301,48 @@ void PhysicsWorld::Leave(Collider* collider) {
   }
 }
 
+void PhysicsWorld::Join(Joint* joint) {
+  if (joint->m_World || joint->m_Pending) return;
+  if (s_Current) {
+    s_Current->attach(joint);
+  } else {
+    joint->m_Pending = true;
+    PendingJoints().push_back(joint);
+  }
+}
+
+void PhysicsWorld::Leave(Joint* joint) {
+  if (joint->m_World) joint->m_World->detach(joint);
+  if (joint->m_Pending) {
+    joint->m_Pending = false;
+    std::erase(PendingJoints(), joint);
+  }
+}
+
+void PhysicsWorld::attach(Joint* joint) {
+  joint->m_World = this;
+  joint->m_Dirty = true;
+  m_Joints.push_back(joint);
+}
+
+void PhysicsWorld::detach(Joint* joint) {
+  dropConstraint(joint);
+  std::erase(m_Joints, joint);
+  joint->m_World = nullptr;
+}
+
 void PhysicsWorld::adoptPending() {
+  if (PendingBodies().empty() && PendingColliders().empty() && PendingJoints().empty()) return;
   std::vector<Rigidbody*> bodies;
   std::vector<Collider*> colliders;
+  std::vector<Joint*> joints;
   bodies.swap(PendingBodies());
   colliders.swap(PendingColliders());
+  joints.swap(PendingJoints());
+  for (Joint* j : joints) {
+    j->m_Pending = false;
+    attach(j);
+  }
   for (Rigidbody* b : bodies) {
     b->m_Pending = false;
     attach(b);
@@ -393,6 +471,92 @@ void PhysicsWorld::syncStructure() {
       forgetContacts(b->m_Body.get());
     }
   }
+
+  if (!m_Joints.empty()) syncJoints();
+}
+
+// --- joints ---
+
+void PhysicsWorld::syncJoints() {
+  for (Joint* j : m_Joints) {
+    if (j->m_Constraint) {
+      if (!j->m_Dirty && j->current() == j->m_Built) continue;
+      dropConstraint(j);
+    }
+    buildJoint(j);
+  }
+}
+
+void PhysicsWorld::buildJoint(Joint* j) {
+  SceneNode* node = j->Node();
+  if (!node) return;
+  Rigidbody* a = j->m_OwnBody.Get();
+  if (!a || a->Node() != node) {
+    a = node->GetComponent<Rigidbody>();
+    j->m_OwnBody = a;
+  }
+  if (!a || a->m_World != this || !a->m_InBullet) return;
+  Rigidbody* b = nullptr;
+  if (j->m_HasConnected) {
+    b = j->m_Connected.Get();
+    if (!b || b == a || b->m_World != this || !b->m_InBullet) return;
+  }
+  if (a->m_Kinematic && (!b || b->m_Kinematic)) return;  // nothing to solve
+  const Joint::Params p = j->current();
+  if (!Finite(p.anchor) || !Finite(p.connectedAnchor) || !Finite(p.axis) || !std::isfinite(p.swing) ||
+      !std::isfinite(p.twist))
+    return;
+
+  const Quat rA = a->Node()->Rotation();
+  const Quat rB = b ? b->Node()->Rotation() : Quat::Identity();
+  const Vec3 pivotA = Vec3::Scale(a->Node()->LossyScale(), p.anchor) - a->m_CenterOfMass;
+  const Vec3 pivotB = b ? Vec3::Scale(b->Node()->LossyScale(), p.connectedAnchor) - b->m_CenterOfMass : p.connectedAnchor;
+  if (!j->m_HasRest) {
+    j->m_Rest = (rB.Inverse() * rA).Normalized();
+    j->m_HasRest = true;
+  }
+
+  btRigidBody* ba = a->m_Body.get();
+  btTypedConstraint* c = nullptr;
+  if (!p.useLimits) {
+    auto* ball = b ? new btPoint2PointConstraint(*ba, *b->m_Body, ToBt(pivotA), ToBt(pivotB))
+                   : new btPoint2PointConstraint(*ba, ToBt(pivotA));
+    if (!b) ball->setPivotB(ToBt(pivotB));
+    c = ball;
+  } else {
+    const Quat f = FromXTo(p.axis.SqrLength() > 1e-8f ? p.axis : Vec3{0, 1, 0});
+    const btTransform frameA = MakeTransform(pivotA, f);
+    const btTransform frameB = MakeTransform(pivotB, j->m_Rest * f);
+    auto* cone = b ? new btConeTwistConstraint(*ba, *b->m_Body, frameA, frameB) : new btConeTwistConstraint(*ba, frameA);
+    if (!b) cone->setFrames(frameA, frameB);
+    const float swing = std::clamp(p.swing, 1.0f, 170.0f) * kDeg2Rad;
+    const float twist = std::clamp(p.twist, 1.0f, 179.0f) * kDeg2Rad;
+    cone->setLimit(swing, swing, twist);
+    c = cone;
+  }
+  m_World->addConstraint(c, !p.collide);
+  j->m_Constraint = c;
+  j->m_BodyA = a;
+  j->m_BodyB = b;
+  j->m_Built = p;
+  j->m_Dirty = false;
+  a->m_Joints.push_back(j);
+  if (b) b->m_Joints.push_back(j);
+  a->WakeUp();
+  if (b) b->WakeUp();
+}
+
+void PhysicsWorld::dropConstraint(Joint* j) {
+  if (!j->m_Constraint) return;
+  m_World->removeConstraint(j->m_Constraint);
+  delete j->m_Constraint;
+  j->m_Constraint = nullptr;
+  for (Rigidbody* body : {j->m_BodyA, j->m_BodyB})
+    if (body) {
+      std::erase(body->m_Joints, j);
+      body->WakeUp();
+    }
+  j->m_BodyA = j->m_BodyB = nullptr;
 }
 
 void PhysicsWorld::syncPoses() {
@@ -425,15 +589,27 @@ void PhysicsWorld::syncPoses() {
 }
 
 void PhysicsWorld::writePoses() {
+  // Sized for every joined body at once, so bodies turning dynamic in play allocate nothing.
+  if (m_WriteOrder.capacity() < m_Bodies.size()) m_WriteOrder.reserve(m_Bodies.size());
+  if (m_WriteScratch.capacity() < m_Bodies.size()) m_WriteScratch.reserve(m_Bodies.size());
   m_WriteOrder.clear();
+  int maxDepth = 0;
+  bool sorted = true;
   for (Rigidbody* b : m_Bodies)
     if (b->m_InBullet && !b->m_Kinematic) {
       b->m_Depth = Depth(b->Node());
+      if (!m_WriteOrder.empty() && b->m_Depth < m_WriteOrder.back()->m_Depth) sorted = false;
+      maxDepth = std::max(maxDepth, b->m_Depth);
       m_WriteOrder.push_back(b);
     }
-  auto shallower = [](const Rigidbody* a, const Rigidbody* b) { return a->m_Depth < b->m_Depth; };
-  if (!std::is_sorted(m_WriteOrder.begin(), m_WriteOrder.end(), shallower))
-    std::stable_sort(m_WriteOrder.begin(), m_WriteOrder.end(), shallower);
+  if (!sorted) {
+    // Stable by depth, through a kept buffer (std::stable_sort would allocate every step).
+    m_WriteScratch.swap(m_WriteOrder);
+    m_WriteOrder.clear();
+    for (int d = 0; d <= maxDepth; ++d)
+      for (Rigidbody* b : m_WriteScratch)
+        if (b->m_Depth == d) m_WriteOrder.push_back(b);
+  }
 
   for (Rigidbody* b : m_WriteOrder) {
     if (!b->m_Body->isActive()) continue;
@@ -614,6 +790,7 @@ void PhysicsWorld::addBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody* body) {
+  while (!body->m_Joints.empty()) dropConstraint(body->m_Joints.back());
   if (!body->m_InBullet) return;
   m_World->removeRigidBody(body->m_Body.get());
   body->m_InBullet = false;
@@ -639,6 +816,7 @@ void PhysicsWorld::updateTriggers() {
       poseOwnObject(c, false);
 
   m_NewPairs.clear();
+  if (m_Touching.capacity() < m_Colliders.size()) m_Touching.reserve(m_Colliders.size());
   TriggerProbe probe;
   probe.out = &m_Touching;
   for (Collider* c : m_Colliders) {
@@ -664,10 +842,14 @@ void PhysicsWorld::updateTriggers() {
   auto same = [](const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; };
   m_NewPairs.erase(std::unique(m_NewPairs.begin(), m_NewPairs.end(), same), m_NewPairs.end());
 
+  // Handlers may step nothing but may change the scene; the scratch list is taken for the call.
   std::vector<TriggerPair> enters;
+  enters.swap(m_Enters);
+  enters.clear();
   std::set_difference(m_NewPairs.begin(), m_NewPairs.end(), m_Pairs.begin(), m_Pairs.end(), std::back_inserter(enters));
   m_Pairs.swap(m_NewPairs);
   if (!enters.empty()) raiseEnters(enters);
+  enters.swap(m_Enters);
 }
 
 void PhysicsWorld::raiseEnters(std::vector<TriggerPair>& enters) {

@@ -18,6 +18,8 @@
 //  - Layers (SceneNode::Layer, 0..31) and a symmetric matrix decide what touches. Solid
 //    contacts use the layer of each body's node (static colliders: their own node); trigger
 //    tests use each collider's own node.
+//  - Joints (Joint.h) are built after the bodies at a step and always leave Bullet before
+//    either of their bodies does. Rigidbody::SetIgnoreCollision pairs hold across rebuilds.
 //  - Deterministic: the same scene and the same steps give the same poses.
 // Units: metres, seconds, kilograms. Main thread only.
 #pragma once
@@ -41,6 +43,7 @@ class btCollisionObject;
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class SceneNode;
 
@@ -71,9 +74,16 @@ class PhysicsWorld {
   // The layer with this name, or -1.
   int LayerFromName(std::string_view name) const;
 
+  // Constraint solver iterations per step (Bullet's default is 10). Values below 1 read as 1.
+  void SetSolverIterations(int n);
+  int SolverIterations() const;
+
   // Bodies and colliders that have joined this world.
   int BodyCount() const { return static_cast<int>(m_Bodies.size()); }
   int ColliderCount() const { return static_cast<int>(m_Colliders.size()); }
+  int JointCount() const { return static_cast<int>(m_Joints.size()); }
+  // Joints built in Bullet right now.
+  int BuiltJointCount() const;
   // Objects inside Bullet right now (bodies plus static and trigger colliders).
   int BulletObjectCount() const;
   // For engine code that adds Bullet constraints between bodies.
@@ -82,6 +92,7 @@ class PhysicsWorld {
  private:
   friend class Rigidbody;
   friend class Collider;
+  friend class Joint;
   struct TriggerPair {
     int first = 0, second = 0;  // instance ids, first < second
     ObjectHandle firstHandle, secondHandle;
@@ -93,10 +104,17 @@ class PhysicsWorld {
   static void Leave(Rigidbody* body);
   static void Join(Collider* collider);
   static void Leave(Collider* collider);
+  static void Join(Joint* joint);
+  static void Leave(Joint* joint);
   void attach(Rigidbody* body);
   void detach(Rigidbody* body);
   void attach(Collider* collider);
   void detach(Collider* collider);
+  void attach(Joint* joint);
+  void detach(Joint* joint);
+  void syncJoints();
+  void buildJoint(Joint* joint);
+  void dropConstraint(Joint* joint);
   void adoptPending();
 
   // Step stages.
@@ -133,13 +151,16 @@ class PhysicsWorld {
   // Joined components in joining order (the order Bullet sees them: determinism).
   std::vector<Rigidbody*> m_Bodies;
   std::vector<Collider*> m_Colliders;
+  std::vector<Joint*> m_Joints;
   std::vector<Rigidbody*> m_WriteOrder;  // dynamic bodies, parents before children
+  std::vector<Rigidbody*> m_WriteScratch;
   std::vector<Collider*> m_DetachScratch;
   unsigned m_BodyEpoch = 1;              // bumped when a body joins or leaves
   int m_TriggerCount = 0;
 
   std::vector<TriggerPair> m_Pairs;     // overlapping now, sorted
   std::vector<TriggerPair> m_NewPairs;  // scratch
+  std::vector<TriggerPair> m_Enters;    // scratch
   std::vector<Collider*> m_Touching;    // scratch
 };
 

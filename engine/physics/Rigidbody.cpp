@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/BulletMath.h"
@@ -36,7 +37,15 @@ Rigidbody::Rigidbody()
   applyFactors();
 }
 
-Rigidbody::~Rigidbody() { PhysicsWorld::Leave(this); }
+Rigidbody::~Rigidbody() {
+  PhysicsWorld::Leave(this);
+  // Bullet keeps the pairs by address: a later body at this address must not inherit them.
+  for (Rigidbody* other : m_Ignored) {
+    std::erase(other->m_Ignored, this);
+    other->m_Body->setIgnoreCollisionCheck(m_Body.get(), false);
+  }
+  m_Ignored.clear();
+}
 
 void Rigidbody::OnEnable() { PhysicsWorld::Join(this); }
 void Rigidbody::OnDisable() { PhysicsWorld::Leave(this); }
@@ -270,6 +279,32 @@ void Rigidbody::MoveRotation(Quat rotation) {
 
 Vec3 Rigidbody::WorldCenterOfMass() const {
   return Node() ? Node()->Position() + Node()->Rotation() * m_CenterOfMass : Vec3{};
+}
+
+// --- collision pairs ---
+
+void Rigidbody::SetIgnoreCollision(Rigidbody* other, bool ignore) {
+  if (!other || other == this || !IsAlive() || !other->IsAlive()) return;
+  const bool has = IsIgnoringCollision(other);
+  if (has == ignore) return;
+  if (ignore) {
+    m_Ignored.push_back(other);
+    other->m_Ignored.push_back(this);
+  } else {
+    std::erase(m_Ignored, other);
+    std::erase(other->m_Ignored, this);
+  }
+  m_Body->setIgnoreCollisionCheck(other->m_Body.get(), ignore);
+  other->m_Body->setIgnoreCollisionCheck(m_Body.get(), ignore);
+  // A pair that already touches keeps its contact points until it is judged again.
+  if (m_InBullet) m_World->forgetContacts(m_Body.get());
+  if (other->m_InBullet) other->m_World->forgetContacts(other->m_Body.get());
+  WakeUp();
+  other->WakeUp();
+}
+
+bool Rigidbody::IsIgnoringCollision(const Rigidbody* other) const {
+  return std::find(m_Ignored.begin(), m_Ignored.end(), other) != m_Ignored.end();
 }
 
 // --- sleep ---

@@ -14,6 +14,7 @@ class btCollisionShape;
 namespace engine {
 
 class Collider;
+class Joint;
 class PhysicsWorld;
 
 enum class ForceMode {
@@ -86,6 +87,11 @@ class Rigidbody : public Component {
   // Centre of mass in world space (the volume-weighted centre of the solid colliders).
   Vec3 WorldCenterOfMass() const;
 
+  // Contacts between this body and `other` are skipped (both ways) while set. Kept across
+  // shape rebuilds, kinematic switches and world changes; dropped when either body is destroyed.
+  void SetIgnoreCollision(Rigidbody* other, bool ignore);
+  bool IsIgnoringCollision(const Rigidbody* other) const;
+
   bool IsSleeping() const;
   void WakeUp();
   void Sleep();
@@ -125,6 +131,8 @@ class Rigidbody : public Component {
   bool m_InBullet = false;
   bool m_ShapeDirty = true;           // colliders changed: rebuild shape, centre of mass and inertia
   std::vector<Collider*> m_Attached;  // colliders placed with this body (solid and trigger)
+  std::vector<Joint*> m_Joints;       // joints built in Bullet on this body
+  std::vector<Rigidbody*> m_Ignored;  // symmetric: each side lists the other
   Vec3 m_CenterOfMass{};              // in the node's frame, scale applied
   Vec3 m_UnitInertia{1, 1, 1};        // principal inertia for a mass of 1
   int m_Layer = -1;

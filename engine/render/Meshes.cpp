@@ -98,6 +98,22 @@ void SphereBands(MeshData& m, float r, float stretch, int rings, int segments) {
     }
 }
 
+// A fan around the centre; the shader fades it by the distance from the centre.
+MeshData Blob() {
+  MeshData m;
+  constexpr int kSides = 32;
+  const Vec3 up{0, 1, 0};
+  uint16_t centre = Add(m, {0, 0, 0}, up, {0.5f, 0.5f});
+  for (int i = 0; i < kSides; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / kSides;
+    Vec3 p{0.5f * std::cos(a), 0, 0.5f * std::sin(a)};
+    Add(m, p, up, {p.x + 0.5f, p.z + 0.5f});
+  }
+  for (int i = 0; i < kSides; ++i)
+    Tri(m, centre, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(1 + (i + 1) % kSides), up);
+  return m;
+}
+
 MeshData Plane() {
   MeshData m;
   constexpr int kCells = 40;
@@ -116,12 +132,12 @@ MeshData Plane() {
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> kNames = {
-    "Box", "HexPrism", "Capsule", "Sphere", "Cylinder", "Plane", "SpriteUp", "SpriteForward"};
+    "Box", "HexPrism", "Capsule", "Sphere", "Cylinder", "Plane", "Blob", "SpriteUp", "SpriteForward"};
 
 }  // namespace
 
 MeshKind MeshKindFromName(std::string_view name) {
-  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Plane) + 1; ++i)
+  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Blob) + 1; ++i)
     if (kNames[i] == name) return static_cast<MeshKind>(i);
   return MeshKind::Box;
 }
@@ -147,11 +163,23 @@ MeshData BuildMesh(MeshKind kind) {
       }
       break;
     case MeshKind::Plane: m = Plane(); break;
+    case MeshKind::Blob: m = Blob(); break;
     case MeshKind::SpriteUp: Quad(m, {-0.5f, 0, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}); break;
     case MeshKind::SpriteForward: Quad(m, {0.5f, -0.5f, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}); break;
     default: m = Box(); break;
   }
   return m;
+}
+
+void MeshLocalBox(MeshKind kind, Vec3& centre, Vec3& size) {
+  centre = {0, 0, 0};
+  switch (kind) {
+    case MeshKind::Plane: size = {10, 0, 10}; break;
+    case MeshKind::Blob:
+    case MeshKind::SpriteUp: size = {1, 0, 1}; break;
+    case MeshKind::SpriteForward: size = {1, 1, 0}; break;
+    default: size = {1, 1, 1}; break;
+  }
 }
 
 }  // namespace engine

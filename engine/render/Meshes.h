@@ -1,7 +1,8 @@
 // Procedural meshes by name. Sizes: every mesh but the plane fits the cube -0.5..0.5, so a
 // node's scale is the mesh's size ("Capsule" and "Cylinder" stand 1 unit tall, radius 0.5;
 // "HexPrism" has flat top and bottom, corners on +-X). "Plane" is 10 x 10 units on XZ,
-// facing +Y, subdivided so waves can bend it. Unknown names read as "Box".
+// facing +Y, subdivided so waves can bend it. "Blob" is a flat disc of unit diameter on XZ
+// facing +Y (a soft shadow under a character). Unknown names read as "Box".
 // Triangles wind so that the right-handed cross product of (b - a, c - a) points out of
 // the mesh (the renderer culls with that rule).
 #pragma once
@@ -25,12 +26,14 @@ struct MeshData {
   std::vector<uint16_t> Indices;
 };
 
-enum class MeshKind { Box, HexPrism, Capsule, Sphere, Cylinder, Plane, SpriteUp, SpriteForward, Count };
+enum class MeshKind { Box, HexPrism, Capsule, Sphere, Cylinder, Plane, Blob, SpriteUp, SpriteForward, Count };
 
 MeshKind MeshKindFromName(std::string_view name);
 std::string_view MeshKindName(MeshKind kind);
 // "SpriteUp" is a unit quad on XZ facing +Y (u along +X, v along +Z); "SpriteForward" a unit
 // quad on XY facing +Z, read from in front (u along -X, v along +Y).
 MeshData BuildMesh(MeshKind kind);
+// The mesh's box in its own space, as centre and size (the plane and the blob are flat).
+void MeshLocalBox(MeshKind kind, Vec3& centre, Vec3& size);
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiCamera.h"
@@ -27,14 +28,22 @@ namespace {
 constexpr int kShadowMapSize = 2048;
 constexpr int kMeshCount = static_cast<int>(MeshKind::Count);
 
+constexpr int kInstanceVec4s = 7;  // attributes 3..9
+
 struct Instance {
   float Model[16];
   float Color[4];
-  float Params[4];  // desaturate, receives shadows
+  float Params[4];  // desaturate, receives shadows, pattern, pattern repeats
+  float Color2[4];  // the pattern's colour
 };
-static_assert(sizeof(Instance) == 24 * sizeof(float));
+static_assert(sizeof(Instance) == kInstanceVec4s * 4 * sizeof(float));
 
-enum class Pass { Opaque, Water, Sprite };
+// Draw order: blobs darken the ground once it is there; blended passes do not write depth.
+enum class Pass { Opaque, Water, Blob, Sprite };
+
+struct TextVertex {
+  float X, Y, Z, U, V, R, G, B, A;
+};
 
 struct UiVertex {
   float X, Y, U, V, R, G, B, A;
@@ -146,6 +155,14 @@ struct Renderer::Frame {
   std::vector<UiRun> UiRuns;
   std::vector<Vec2> FillScratch;
   std::vector<GlyphQuad> GlyphScratch;
+  // World text, one run per font atlas; runs are kept between frames.
+  struct TextRun {
+    const Font* Atlas;
+    std::vector<TextVertex> Vertices;
+    size_t First = 0;
+  };
+  std::vector<TextRun> TextRuns;
+  std::vector<TextVertex> TextAll;
 
   Batch& BatchFor(Pass kind, MeshKind mesh, SpriteEntry* sprite, bool cast) {
     for (Batch& b : Batches)
@@ -182,18 +199,20 @@ struct Renderer::GlState {
     GLsizei Count = 0;
   };
   bool Gles = true;
-  Program Lit, Water, Sprite, Depth, Sky;
+  Program Lit, Water, Sprite, Depth, Sky, Blob, Text;
   GpuMesh Meshes[kMeshCount];
   GLuint InstanceVbo = 0;
   size_t InstanceCapacity = 0;
   GLuint ShadowFbo = 0, ShadowTex = 0, EmptyVao = 0, Placeholder = 0, White = 0;
   GLuint UiProgram = 0, UiVao = 0, UiVbo = 0;
+  GLuint TextVao = 0, TextVbo = 0;
+  size_t TextCapacity = 0;
   GLint UiScreen = -1, UiTexture = -1, UiCoverage = -1;
   size_t UiCapacity = 0;
   std::vector<std::pair<const Font*, GLuint>> FontTextures;
 
   ~GlState() {
-    for (Program* p : {&Lit, &Water, &Sprite, &Depth, &Sky})
+    for (Program* p : {&Lit, &Water, &Sprite, &Depth, &Sky, &Blob, &Text})
       if (p->Id) gl::DeleteProgram(p->Id);
     for (GpuMesh& m : Meshes) {
       gl::DeleteVertexArrays(1, &m.Vao);
@@ -209,7 +228,18 @@ struct Renderer::GlState {
     if (UiProgram) gl::DeleteProgram(UiProgram);
     gl::DeleteVertexArrays(1, &UiVao);
     gl::DeleteBuffers(1, &UiVbo);
+    gl::DeleteVertexArrays(1, &TextVao);
+    gl::DeleteBuffers(1, &TextVbo);
     for (auto& [font, tex] : FontTextures) gl::DeleteTextures(1, &tex);
+  }
+
+  // The atlas texture of a font, uploaded on first use; UI text and world text share it.
+  GLuint FontTexture(const Font* font) {
+    auto it = std::find_if(FontTextures.begin(), FontTextures.end(), [&](const auto& p) { return p.first == font; });
+    if (it != FontTextures.end()) return it->second;
+    const FontAtlas& atlas = font->Atlas();
+    FontTextures.emplace_back(font, MakeTexture(GL_R8, GL_RED, atlas.Width, atlas.Height, atlas.Pixels.data()));
+    return FontTextures.back().second;
   }
 };
 
@@ -236,7 +266,8 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
   };
   for (Want w : {Want{&state->Lit, &shaders::kLit}, Want{&state->Water, &shaders::kWater},
                  Want{&state->Sprite, &shaders::kSprite}, Want{&state->Depth, &shaders::kDepth},
-                 Want{&state->Sky, &shaders::kSky}}) {
+                 Want{&state->Sky, &shaders::kSky}, Want{&state->Blob, &shaders::kBlob},
+                 Want{&state->Text, &shaders::kText}}) {
     w.Program->Id = CompileProgram(*w.Source, gles, error);
     if (!w.Program->Id) return false;
     w.Program->Locate();
@@ -265,7 +296,7 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
     gl::BindBuffer(GL_ARRAY_BUFFER, state->InstanceVbo);
-    for (GLuint a = 3; a <= 8; ++a) {
+    for (GLuint a = 3; a < 3 + kInstanceVec4s; ++a) {
       gl::EnableVertexAttribArray(a);
       gl::VertexAttribDivisor(a, 1);
     }
@@ -326,6 +357,17 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
   gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, U)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, R)));
+  gl::GenVertexArrays(1, &state->TextVao);
+  gl::BindVertexArray(state->TextVao);
+  gl::GenBuffers(1, &state->TextVbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, state->TextVbo);
+  const auto textStride = static_cast<GLsizei>(sizeof(TextVertex));
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, X)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, U)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, R)));
   gl::BindVertexArray(0);
   m_Gl = std::move(state);
   return true;
@@ -457,16 +499,20 @@ void Renderer::gather(int width, int height) {
       const Material* mat = mr->SharedMaterial;
       const MeshKind mesh = MeshKindFromName(mr->Mesh);
       const bool water = mesh == MeshKind::Plane && mat && mat->Name() == "Water";
+      const bool blob = mesh == MeshKind::Blob;
       Instance in;
       std::memcpy(in.Model, mr->Node()->LocalToWorldMatrix().m, sizeof in.Model);
-      Color c = mat ? mat->MainColor() : Color{0.8f, 0.8f, 0.8f, 1};
+      const Color c = mat ? mat->MainColor() : (blob ? Color{0, 0, 0, 0.5f} : Color{0.8f, 0.8f, 0.8f, 1});
       in.Color[0] = c.r, in.Color[1] = c.g, in.Color[2] = c.b, in.Color[3] = c.a;
       in.Params[0] = mat ? mat->GetFloat("_Desaturate") : 0;
       in.Params[1] = mr->ReceiveShadows ? 1 : 0;
-      in.Params[2] = in.Params[3] = 0;
-      // Colour and desaturation travel per instance, so materials share one group per mesh.
-      f.BatchFor(water ? Pass::Water : Pass::Opaque, mesh, nullptr, mr->CastShadows && !water)
-          .Instances.push_back(in);
+      in.Params[2] = mat ? mat->GetFloat("_Pattern") : 0;
+      in.Params[3] = mat ? mat->GetFloat("_PatternScale", 4) : 4;
+      const Color c2 = mat ? mat->GetColor("_Color2", c) : c;
+      in.Color2[0] = c2.r, in.Color2[1] = c2.g, in.Color2[2] = c2.b, in.Color2[3] = c2.a;
+      // Colours and patterns travel per instance, so materials share one group per mesh.
+      const Pass pass = water ? Pass::Water : (blob ? Pass::Blob : Pass::Opaque);
+      f.BatchFor(pass, mesh, nullptr, mr->CastShadows && pass == Pass::Opaque).Instances.push_back(in);
     }
     for (ParticleSystem* ps : scene->FindObjectsOfType<ParticleSystem>()) {
       if (!ps->Enabled()) continue;
@@ -478,6 +524,7 @@ void Renderer::gather(int width, int height) {
         std::memcpy(in.Model, Mat4::TRS(p.Position, Quat::Identity(), {p.Size, p.Size, p.Size}).m, sizeof in.Model);
         const Color c = ps->ColorOf(p);
         in.Color[0] = c.r, in.Color[1] = c.g, in.Color[2] = c.b, in.Color[3] = c.a;
+        std::copy(std::begin(in.Color), std::end(in.Color), std::begin(in.Color2));
         std::fill(std::begin(in.Params), std::end(in.Params), 0.0f);
         b.Instances.push_back(in);
       }
@@ -491,6 +538,7 @@ void Renderer::gather(int width, int height) {
       std::memcpy(in.Model, (sr->Node()->LocalToWorldMatrix() * Mat4::TRS({}, Quat::Identity(), size)).m,
                   sizeof in.Model);
       in.Color[0] = sr->Tint.r, in.Color[1] = sr->Tint.g, in.Color[2] = sr->Tint.b, in.Color[3] = sr->Tint.a;
+      std::copy(std::begin(in.Color), std::end(in.Color), std::begin(in.Color2));
       std::fill(std::begin(in.Params), std::end(in.Params), 0.0f);
       f.BatchFor(Pass::Sprite, up ? MeshKind::SpriteUp : MeshKind::SpriteForward, entry, false)
           .Instances.push_back(in);
@@ -512,7 +560,56 @@ void Renderer::gather(int width, int height) {
     if (f.Shadows && b.CastShadows) ++m_Stats.ShadowCasterDraws;
   }
   m_Stats.DrawCalls += m_Stats.ShadowCasterDraws;
+  gatherText(scene);
   if (scene) gatherUi(*scene);
+}
+
+void Renderer::gatherText(Scene* scene) {
+  Frame& f = *m_Frame;
+  for (Frame::TextRun& run : f.TextRuns) run.Vertices.clear();
+  f.TextAll.clear();
+  if (scene) {
+    for (TextMesh* tm : scene->FindObjectsOfType<TextMesh>()) {
+      if (!tm->Enabled() || tm->Text.empty()) continue;
+      const Font* font = tm->ResolveFont();
+      if (!font || !tm->Layout(*font, f.GlyphScratch)) continue;
+      auto run = std::find_if(f.TextRuns.begin(), f.TextRuns.end(), [&](const auto& r) { return r.Atlas == font; });
+      if (run == f.TextRuns.end()) {
+        f.TextRuns.push_back({font, {}, 0});
+        run = f.TextRuns.end() - 1;
+      }
+      // Reading plane to node space: Forward reads from +Z (x runs along -X), Up from above.
+      const Mat4 model = tm->Node()->LocalToWorldMatrix();
+      const bool up = tm->Face == TextMesh::Facing::Up;
+      auto place = [&](Vec2 p) { return model.MultiplyPoint(up ? Vec3{p.x, 0, p.y} : Vec3{-p.x, p.y, 0}); };
+      auto glyphs = [&](Vec2 offset, Color c) {
+        for (const GlyphQuad& g : f.GlyphScratch) {
+          const Vec2 p[4] = {g.Min, {g.Max.x, g.Min.y}, g.Max, {g.Min.x, g.Max.y}};
+          const Vec2 uv[4] = {g.UvMin, {g.UvMax.x, g.UvMin.y}, g.UvMax, {g.UvMin.x, g.UvMax.y}};
+          for (int k : {0, 1, 2, 0, 2, 3}) {
+            const Vec3 w = place(p[k] + offset);
+            run->Vertices.push_back({w.x, w.y, w.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
+          }
+        }
+      };
+      // The outline is the glyphs pushed eight ways underneath the fill, as UI text does.
+      if (tm->OutlineColor.a > 0) {
+        const float d = tm->OutlineOffset();
+        for (Vec2 dir : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}, Vec2{-0.7f, -0.7f}, Vec2{0.7f, 0.7f},
+                         Vec2{-0.7f, 0.7f}, Vec2{0.7f, -0.7f}})
+          glyphs(dir * d, tm->OutlineColor);
+      }
+      glyphs({}, tm->TextColor);
+      m_Stats.TextGlyphs += static_cast<int>(f.GlyphScratch.size());
+    }
+  }
+  for (Frame::TextRun& run : f.TextRuns) {
+    if (run.Vertices.empty()) continue;
+    run.First = f.TextAll.size();
+    f.TextAll.insert(f.TextAll.end(), run.Vertices.begin(), run.Vertices.end());
+    ++m_Stats.TextDrawCalls;
+  }
+  m_Stats.DrawCalls += m_Stats.TextDrawCalls;
 }
 
 void Renderer::gatherUi(Scene& scene) {
@@ -602,7 +699,7 @@ void Renderer::drawGl(int width, int height, double time) {
     gl::BindBuffer(GL_ARRAY_BUFFER, g.InstanceVbo);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const size_t base = b.First * sizeof(Instance);
-    for (GLuint a = 0; a < 6; ++a)
+    for (GLuint a = 0; a < kInstanceVec4s; ++a)
       gl::VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
     gl::DrawElementsInstanced(GL_TRIANGLES, m.Count, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(b.Instances.size()));
@@ -681,6 +778,15 @@ void Renderer::drawGl(int width, int height, double time) {
       } else if (b.Kind == Pass::Water) {
         gl::Enable(GL_CULL_FACE);
         setLit(g.Water);
+      } else if (b.Kind == Pass::Blob) {
+        // Lies on the ground: blended over it, pulled forward so it does not flicker.
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        gl::Enable(GL_POLYGON_OFFSET_FILL);
+        gl::PolygonOffset(-1.0f, -2.0f);
+        setLit(g.Blob);
       } else {
         // Pictures are flat cards seen from either side, blended over what is below them.
         gl::Disable(GL_CULL_FACE);
@@ -696,6 +802,30 @@ void Renderer::drawGl(int width, int height, double time) {
       BindSprite(*b.Sprite, g.Placeholder);
     }
     drawBatch(b);
+  }
+  if (!f.TextAll.empty()) {
+    // Depth tested against the bodies, written to nobody: text is a decal on what it sits on.
+    const size_t bytes = f.TextAll.size() * sizeof(TextVertex);
+    gl::BindVertexArray(g.TextVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.TextVbo);
+    if (bytes > g.TextCapacity) {
+      g.TextCapacity = std::max(bytes, g.TextCapacity * 2);
+      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.TextCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.TextAll.data());
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1.0f, -2.0f);
+    setLit(g.Text);
+    gl::ActiveTexture(GL_TEXTURE0);
+    for (const Frame::TextRun& run : f.TextRuns) {
+      if (run.Vertices.empty()) continue;
+      gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(run.Atlas));
+      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.First), static_cast<GLsizei>(run.Vertices.size()));
+    }
   }
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
@@ -731,14 +861,7 @@ void Renderer::drawUi(int width, int height) {
         BindSprite(*static_cast<SpriteEntry*>(const_cast<void*>(run.Texture)), g.Placeholder);
         break;
       case UiRun::Kind::Font: {
-        const auto* font = static_cast<const Font*>(run.Texture);
-        auto it = std::find_if(g.FontTextures.begin(), g.FontTextures.end(), [&](const auto& p) { return p.first == font; });
-        if (it == g.FontTextures.end()) {
-          const FontAtlas& atlas = font->Atlas();
-          g.FontTextures.emplace_back(font, MakeTexture(GL_R8, GL_RED, atlas.Width, atlas.Height, atlas.Pixels.data()));
-          it = g.FontTextures.end() - 1;
-        }
-        gl::BindTexture(GL_TEXTURE_2D, it->second);
+        gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(static_cast<const Font*>(run.Texture)));
         coverage = true;
         break;
       }

@@ -6,12 +6,17 @@
 //  - Draws are grouped by mesh (colours travel per instance, so materials do not split a
 //    group) and by sprite picture, and drawn instanced: a grid of tiles costs one draw call
 //    whatever its size. Stats() counts the calls of
-//    the last frame (sky, shadow casters, meshes, water, sprites, UI).
+//    the last frame (sky, shadow casters, meshes, water, blobs, sprites, world text, UI).
 //  - A "Plane" whose material is named "Water" is drawn as water: animated waves in its
 //    "_Color". A material's "_Desaturate" (0..1) greys its meshes.
 //  - Sprite "A/B" is the PNG <data>/sprites/A/B.png. A sprite that cannot be read draws a
 //    magenta placeholder and logs one warning the first time; Preload() is for the files a
 //    game cannot run without and reports the first bad one.
+//  - MeshRenderer patterns ("_Pattern", "_Color2", "_PatternScale") travel per instance too.
+//    "Blob" meshes are one blended group drawn after opaque meshes and water, before sprites,
+//    depth tested without writing depth, unlit and without shadows.
+//  - TextMesh glyphs are placed in the world on the CPU and drawn after sprites, depth tested
+//    and blended, one call per font atlas (the UI's atlas when they share the font).
 //  - ParticleSystems are advanced by the time between Render calls and drawn as their mesh.
 //  - UI graphics (engine/ui's draw list: Image with fills, Text with outline) are drawn last,
 //    in list order, in screen pixels; consecutive quads with the same texture share a call.
@@ -37,6 +42,8 @@ struct RenderStats {
   int Instances = 0;   // meshes and sprites drawn
   int ShadowCasterDraws = 0;
   int UiDrawCalls = 0;  // runs of UI quads that share a texture, in draw order
+  int TextDrawCalls = 0;  // world text: one per font atlas in use
+  int TextGlyphs = 0;     // world text glyphs, outlines not counted
 };
 
 class Renderer {
@@ -70,6 +77,7 @@ class Renderer {
   struct Frame;
   struct GlState;
   void gather(int width, int height);
+  void gatherText(Scene* scene);
   void gatherUi(Scene& scene);
   void drawGl(int width, int height, double time);
   void drawUi(int width, int height);

@@ -26,7 +26,8 @@ namespace {
   "layout(location = 5) in vec4 a_Model2;\n"               \
   "layout(location = 6) in vec4 a_Model3;\n"               \
   "layout(location = 7) in vec4 a_Color;\n"                \
-  "layout(location = 8) in vec4 a_Params;\n"
+  "layout(location = 8) in vec4 a_Params;\n"              \
+  "layout(location = 9) in vec4 a_Color2;\n"
 
 #define TF_LIGHTING                                                                         \
   "uniform vec3 u_LightDir;\n"   /* towards the light */                                    \
@@ -65,10 +66,14 @@ constexpr const char kLitVs[] =
     "out vec4 v_Color;\n"
     "out vec4 v_Params;\n"
     "out vec4 v_LightSpace;\n"
+    "out vec3 v_Local;\n"
+    "out vec4 v_Color2;\n"
     "void main() {\n"
     "  mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);\n"
     "  vec4 world = model * vec4(a_Position, 1.0);\n"
     "  v_World = world.xyz;\n"
+    "  v_Local = a_Position;\n"
+    "  v_Color2 = a_Color2;\n"
     /* For rotation x scale, the inverse transpose is the model matrix over the squared scale. */
     "  vec3 s2 = vec3(dot(a_Model0.xyz, a_Model0.xyz), dot(a_Model1.xyz, a_Model1.xyz), dot(a_Model2.xyz, a_Model2.xyz));\n"
     "  v_Normal = normalize(mat3(model) * (a_Normal / max(s2, vec3(1e-8))));\n"
@@ -78,14 +83,51 @@ constexpr const char kLitVs[] =
     "  gl_Position = u_ViewProj * world;\n"
     "}\n";
 
+// Patterns live on the unit mesh: v runs up the mesh, u around it (a whole number of repeats
+// so there is no seam). Params: z pattern (0 none, 1 stripes, 2 dots, 3 checker, 4 vertical
+// stripes), w repeats per unit. Edges are softened over a pixel; derivatives are taken before
+// any branch, as GLSL wants them in uniform control flow.
 constexpr const char kLitFs[] =
     TF_LIT_FRAGMENT_INPUTS
+    "in vec3 v_Local;\n"
+    "in vec4 v_Color2;\n"
     TF_LIGHTING
+    "float Square(float t, float w) {\n"
+    "  float f = fract(t);\n"
+    "  float d = min(abs(f - 0.5), min(f, 1.0 - f)) / w;\n"
+    "  return 0.5 + (f >= 0.5 ? 0.5 : -0.5) * clamp(d, 0.0, 1.0);\n"
+    "}\n"
+    "float PatternMask() {\n"
+    "  float scale = max(v_Params.w, 0.01);\n"
+    "  float around = max(1.0, floor(3.14159265 * scale + 0.5));\n"
+    "  bool pole = abs(v_Local.x) + abs(v_Local.z) < 1e-6;\n"
+    "  float a1 = atan(v_Local.z, pole ? 1.0 : v_Local.x);\n"
+    "  float a2 = atan(-v_Local.z, pole ? 1.0 : -v_Local.x);\n"
+    "  float u = a1 / 6.2831853 * around;\n"
+    "  float v = v_Local.y * scale;\n"
+    /* The second angle has its seam on the other side, so one of the two is smooth here. */
+    "  float wu = clamp(min(fwidth(u), fwidth(a2 / 6.2831853 * around)), 1e-4, 0.5);\n"
+    "  float wv = clamp(fwidth(v), 1e-4, 0.5);\n"
+    "  int kind = int(v_Params.z + 0.5);\n"
+    "  if (kind == 1) return Square(v, wv);\n"
+    "  if (kind == 2) {\n"
+    "    float r = length(fract(vec2(u, v)) - 0.5);\n"
+    "    float w = max(wu, wv);\n"
+    "    return 1.0 - smoothstep(0.3 - w, 0.3 + w, r);\n"
+    "  }\n"
+    "  if (kind == 3) {\n"
+    "    float a = Square(u, wu), b = Square(v, wv);\n"
+    "    return a + b - 2.0 * a * b;\n"
+    "  }\n"
+    "  if (kind == 4) return Square(u, wu);\n"
+    "  return 0.0;\n"
+    "}\n"
     "void main() {\n"
     "  vec3 n = normalize(v_Normal);\n"
     "  float nl = max(dot(n, u_LightDir), 0.0);\n"
     "  float sh = v_Params.y > 0.5 ? Shadow(v_LightSpace, nl) : 1.0;\n"
-    "  vec3 c = v_Color.rgb * (u_Ambient + u_LightColor * nl * sh);\n"
+    "  vec3 albedo = mix(v_Color.rgb, v_Color2.rgb, PatternMask());\n"
+    "  vec3 c = albedo * (u_Ambient + u_LightColor * nl * sh);\n"
     "  float grey = dot(c, vec3(0.299, 0.587, 0.114));\n"
     "  c = mix(c, vec3(grey), clamp(v_Params.x, 0.0, 1.0));\n"
     "  o_Color = vec4(ApplyFog(c, v_World), v_Color.a);\n"
@@ -168,6 +210,73 @@ constexpr const char kSpriteFs[] =
     "  o_Color = vec4(c, t.a);\n"
     "}\n";
 
+constexpr const char kBlobVs[] =
+    TF_INSTANCED_INPUTS
+    "uniform mat4 u_ViewProj;\n"
+    "out float v_Radius;\n"
+    "out vec3 v_World;\n"
+    "out float v_Opacity;\n"
+    "void main() {\n"
+    "  mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);\n"
+    "  vec4 world = model * vec4(a_Position, 1.0);\n"
+    "  v_World = world.xyz;\n"
+    "  v_Radius = length(a_Position.xz) * 2.0;\n"
+    "  v_Opacity = a_Color.a;\n"
+    "  gl_Position = u_ViewProj * world;\n"
+    "}\n";
+
+// Dark at the middle, nothing at the rim; fog thins it like the ground it lies on.
+constexpr const char kBlobFs[] =
+    "in float v_Radius;\n"
+    "in vec3 v_World;\n"
+    "in float v_Opacity;\n"
+    "out vec4 o_Color;\n"
+    "uniform vec3 u_CameraPos;\n"
+    "uniform vec2 u_Fog;\n"
+    "void main() {\n"
+    "  float a = clamp(v_Opacity, 0.0, 1.0) * (1.0 - smoothstep(0.15, 1.0, v_Radius));\n"
+    "  if (u_Fog.y > u_Fog.x)\n"
+    "    a *= clamp((u_Fog.y - distance(v_World, u_CameraPos)) / (u_Fog.y - u_Fog.x), 0.0, 1.0);\n"
+    "  if (a < 0.004) discard;\n"
+    "  o_Color = vec4(0.0, 0.0, 0.0, a);\n"
+    "}\n";
+
+// Glyph quads already placed in the world; the atlas holds coverage in red.
+constexpr const char kTextVs[] =
+    "layout(location = 0) in vec3 a_Position;\n"
+    "layout(location = 1) in vec2 a_Uv;\n"
+    "layout(location = 2) in vec4 a_Color;\n"
+    "uniform mat4 u_ViewProj;\n"
+    "out vec2 v_Uv;\n"
+    "out vec4 v_Color;\n"
+    "out vec3 v_World;\n"
+    "void main() {\n"
+    "  v_Uv = a_Uv;\n"
+    "  v_Color = a_Color;\n"
+    "  v_World = a_Position;\n"
+    "  gl_Position = u_ViewProj * vec4(a_Position, 1.0);\n"
+    "}\n";
+
+constexpr const char kTextFs[] =
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "in vec3 v_World;\n"
+    "out vec4 o_Color;\n"
+    "uniform sampler2D u_Texture;\n"
+    "uniform vec3 u_CameraPos;\n"
+    "uniform vec4 u_FogColor;\n"
+    "uniform vec2 u_Fog;\n"
+    "void main() {\n"
+    "  float a = texture(u_Texture, v_Uv).r * v_Color.a;\n"
+    "  if (a < 0.02) discard;\n"
+    "  vec3 c = v_Color.rgb;\n"
+    "  if (u_Fog.y > u_Fog.x) {\n"
+    "    float f = clamp((u_Fog.y - distance(v_World, u_CameraPos)) / (u_Fog.y - u_Fog.x), 0.0, 1.0);\n"
+    "    c = mix(u_FogColor.rgb, c, f);\n"
+    "  }\n"
+    "  o_Color = vec4(c, a);\n"
+    "}\n";
+
 constexpr const char kDepthVs[] =
     TF_INSTANCED_INPUTS
     "uniform mat4 u_ViewProj;\n"
@@ -226,6 +335,8 @@ const ShaderSource kLit{"Lit", kLitVs, kLitFs};
 const ShaderSource kWater{"Water", kWaterVs, kWaterFs};
 const ShaderSource kSprite{"Sprite", kSpriteVs, kSpriteFs};
 const ShaderSource kDepth{"ShadowDepth", kDepthVs, kDepthFs};
+const ShaderSource kBlob{"Blob", kBlobVs, kBlobFs};
+const ShaderSource kText{"Text", kTextVs, kTextFs};
 const ShaderSource kSky{"Sky", kSkyVs, kSkyFs};
 const ShaderSource kUi{"Ui", kUiVs, kUiFs};
 

@@ -9,6 +9,7 @@
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
+#include "gameplay/characters/Character.h"
 #include "engine/platform/Random.h"
 #include "ui/menus/MenuManager.h"
 
@@ -83,7 +84,11 @@ void LevelManager::onLevelLoaded() {
 
   engine::SceneNode* player = pools ? pools->Dequeue(ePoolType::Player) : nullptr;
   m_Player = player;
-  if (player) player->SetPosition({0, levels.CharaceterAppearOffset, 0});
+  if (Character* body = player ? player->GetComponent<Character>() : nullptr) {
+    body->Initialize({0, levels.CharaceterAppearOffset, 0});
+    body->SetNumber(456);
+    body->IsBlockMove = true;
+  }
 
   if (engine::SceneNode* node = pools ? pools->Dequeue(BillboardKind(theme.ThemeType)) : nullptr)
     if (Billboard* board = node->GetComponent<Billboard>()) {
@@ -113,7 +118,11 @@ void LevelManager::onLevelCompleted() {
 
 // --- characters ---
 
-engine::Vec3 LevelManager::playerPosition() const { return m_Player ? m_Player->Position() : engine::Vec3{}; }
+engine::Vec3 LevelManager::playerPosition() const {
+  const Character* body = m_Player ? m_Player->GetComponent<Character>() : nullptr;
+  if (const engine::Rigidbody* rb = body ? body->Body() : nullptr) return rb->Position();
+  return m_Player ? m_Player->Position() : engine::Vec3{};
+}
 
 engine::Vec3 LevelManager::randomSpawnPosition() const {
   const float a = Config().Levels.DistanceBetweenPlatformsX();
@@ -133,7 +142,8 @@ void LevelManager::spawnBot() {
   engine::SceneNode* bot = pools ? pools->Dequeue(ePoolType::Bot_DefaultTheme) : nullptr;
   if (!bot) return;
   m_Bots.emplace_back(bot);
-  bot->SetPosition(randomSpawnPosition() + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0});
+  const engine::Vec3 at = randomSpawnPosition() + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0};
+  if (Character* body = bot->GetComponent<Character>()) body->Initialize(at);
 }
 
 void LevelManager::StartGameWithoutTutorial() {

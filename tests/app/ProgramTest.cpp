@@ -129,6 +129,15 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
        "Pools.json: $.PoolItemsDefinition: pool kind Platform_OnyxTheme_1"},
       {"Physics.json", [](Json& j) { j["IgnoredLayerPairs"] = Json::array({Json::array({"Ragdoll", "Nope"})}); },
        "Physics.json: $: "},
+      {"Physics.json", [](Json& j) { j["SolverIterations"] = 0; }, "SolverIterations: must be 1 or more"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["Animations"]["DanceAnimationClips"] = Json::array(); },
+       "$.GamePlay.Animations.DanceAnimationClips: every animation list needs at least one variant"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["KickThreshold"] = Json::array({0.8, 0.3}); },
+       "$.GamePlay.KickThreshold: the kick threshold's max must be above its min"},
+      {"Skins.json", [](Json& j) { j["Skins"][2]["Props"] = Json::array({Json{{"Mesh", "Box"}, {"Bone", "Tail"}}}); },
+       "Skins.json: $.Skins[2].Props[0].Bone: no bone named \"Tail\""},
+      {"Skins.json", [](Json& j) { j["Skins"][4]["Name"] = j["Skins"][1]["Name"]; },
+       "Skins.json: $.Skins[4].Name: skin \"Skin_Common_1\" is listed twice"},
   };
   for (const auto& c : cases) {
     fs::remove_all(data);

@@ -1,9 +1,16 @@
-// Haptics entry point; patterns and the cooldown come with the sound and haptics work (README status).
+// Haptics entry point: plays a pattern when the registry allows haptics and the player has
+// vibration on.
 #pragma once
+#include "engine/platform/Haptics.h"
 #include "engine/scene/Component.h"
 
 namespace VantrelSDKSlim {
 
-class HapticManager : public engine::Component {};
+using HapticTypes = engine::HapticTypes;
+
+class HapticManager : public engine::Component {
+ public:
+  void Haptic(HapticTypes i_Haptic, bool defaultToRegularVibrate, bool allowVibrationOnLegacyDevices);
+};
 
 }  // namespace VantrelSDKSlim

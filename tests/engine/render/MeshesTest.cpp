@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MeshShapeTest,
                          ::testing::Values(MeshCase{MeshKind::Box, 0.5f, true}, MeshCase{MeshKind::HexPrism, 0.5f, true},
                                            MeshCase{MeshKind::Capsule, 0.5f, true}, MeshCase{MeshKind::Sphere, 0.5f, true},
                                            MeshCase{MeshKind::Cylinder, 0.5f, true}, MeshCase{MeshKind::Plane, 5.0f, false},
+                                           MeshCase{MeshKind::Blob, 0.5f, false},
                                            MeshCase{MeshKind::SpriteUp, 0.5f, false},
                                            MeshCase{MeshKind::SpriteForward, 0.5f, false}),
                          [](const auto& info) { return std::string(MeshKindName(info.param.kind)); });
@@ -58,6 +59,7 @@ TEST(MeshNamesTest, NamesMapToKindsAndUnknownIsBox) {
   };
   for (Row r : {Row{"Box", MeshKind::Box}, Row{"HexPrism", MeshKind::HexPrism}, Row{"Capsule", MeshKind::Capsule},
                 Row{"Sphere", MeshKind::Sphere}, Row{"Cylinder", MeshKind::Cylinder}, Row{"Plane", MeshKind::Plane},
+                Row{"Blob", MeshKind::Blob},
                 Row{"Arrow", MeshKind::Box}, Row{"", MeshKind::Box}, Row{"box", MeshKind::Box},
                 // Sprite quads are the renderer's own, not for scenes.
                 Row{"SpriteUp", MeshKind::Box}})

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -171,6 +172,139 @@ TEST(RendererPngTest, RefusesAFrameThatDoesNotFitItsSize) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(Renderer::WritePng("/no/such/dir/x.png", 1, 1, std::vector<uint8_t>(4), &error));
   EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kFontFile = std::string(TILEFALL_SOURCE_DIR) + "/data/fonts/DejaVuSans-Bold.ttf";
+
+TEST_F(NullRendererTest, PatternsShareTheMeshGroupAndBlobsAreTheirOwnUnshadowedGroup) {
+  struct Look {
+    const char* material;
+    float pattern;
+  };
+  for (Look l : {Look{"Plain", 0}, Look{"Stripes", 1}, Look{"Dots", 2}, Look{"Checker", 3}, Look{"Bars", 4}}) {
+    Material* m = Mesh("Capsule", l.material)->SharedMaterial;
+    m->SetFloat("_Pattern", l.pattern);
+    m->SetColor("_Color2", {1, 1, 0, 1});
+    Mesh("Sphere", l.material);
+  }
+  for (int i = 0; i < 3; ++i) Mesh("Blob", "Shadow")->SharedMaterial->SetMainColor({0, 0, 0, 0.5f});
+  Mesh("Blob", "")->CastShadows = true;  // a blob never casts, whatever the flag says
+  scene.CreateNode("Sun")->AddComponent<Light>();
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  const RenderStats& s = renderer.Stats();
+  EXPECT_EQ(s.Batches, 3);  // capsules, spheres, blobs
+  EXPECT_EQ(s.Instances, 5 + 5 + 4);
+  EXPECT_EQ(s.ShadowCasterDraws, 2);
+  EXPECT_EQ(s.DrawCalls, 1 + 3 + 2);
+}
+
+class NullTextTest : public NullRendererTest {
+ protected:
+  void TearDown() override {
+    TextMesh::ClearFonts();
+    NullRendererTest::TearDown();
+  }
+  TextMesh* Label(const std::string& text, const std::string& font = "") {
+    auto* tm = scene.CreateNode("Label")->AddComponent<TextMesh>();
+    tm->Text = text;
+    tm->FontPath = font;
+    return tm;
+  }
+};
+
+TEST_F(NullTextTest, LabelsSharingAFontAreOneCall) {
+  ASSERT_TRUE(TextMesh::SetDefaultFont(kFontFile));
+  Label("456");
+  Label("007")->OutlineColor = {0, 0, 0, 1};  // outlines do not add calls or glyphs
+  Label("1 2");                               // the space has no glyph
+  Label("");                                  // nothing
+  Label("99")->SetEnabled(false);
+  Label("88", kFontFile);                     // the default's own file: the same atlas
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  EXPECT_EQ(renderer.Stats().TextGlyphs, 3 + 3 + 2 + 2);
+  EXPECT_EQ(renderer.Stats().TextDrawCalls, 1);
+  EXPECT_EQ(renderer.Stats().DrawCalls, 1 + 1);  // sky, text
+}
+
+TEST_F(NullTextTest, FontsResolveByPathThenFallBack) {
+  const std::string copy = (dir / "Other.ttf").string();
+  std::filesystem::copy_file(kFontFile, copy);
+  struct Row {
+    const char* name;
+    bool setDefault;
+    std::string fontPath;
+    bool drawn;
+    int calls;  // with one default-font label beside it
+  };
+  for (const Row& r : {Row{"no font anywhere", false, "", false, 0}, Row{"default only", true, "", true, 1},
+                       Row{"another file is another atlas", true, copy, true, 2},
+                       Row{"a missing file falls back", true, (dir / "None.ttf").string(), true, 1},
+                       Row{"missing and no default", false, (dir / "None.ttf").string(), false, 0}}) {
+    TextMesh::ClearFonts();
+    Scene local;
+    Scene::SetCurrent(&local);
+    if (r.setDefault) {
+      ASSERT_TRUE(TextMesh::SetDefaultFont(kFontFile)) << r.name;
+    }
+    auto* tm = local.CreateNode("Label")->AddComponent<TextMesh>();
+    tm->Text = "12";
+    tm->FontPath = r.fontPath;
+    local.CreateNode("Plain")->AddComponent<TextMesh>()->Text = "3";
+    local.Load();
+    EXPECT_EQ(tm->ResolveFont() != nullptr, r.drawn) << r.name;
+    renderer.Render(64, 64, 0);
+    EXPECT_EQ(renderer.Stats().TextDrawCalls, r.calls) << r.name;
+  }
+  Scene::SetCurrent(&scene);
+}
+
+TEST(TextMeshFontTest, ABadDefaultIsRefusedAndTheOldOneStays) {
+  ASSERT_TRUE(TextMesh::SetDefaultFont(kFontFile));
+  const Font* before = TextMesh().ResolveFont();
+  std::string error;
+  EXPECT_FALSE(TextMesh::SetDefaultFont("/no/such/font.ttf", &error));
+  EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos) << error;
+  EXPECT_EQ(TextMesh().ResolveFont(), before);
+  TextMesh::ClearFonts();
+}
+
+TEST(TextMeshLayoutTest, CapitalsAreHeightTallAndCentredOnTheNode) {
+  auto font = Font::Load(kFontFile).Loaded;
+  ASSERT_NE(font, nullptr);
+  struct Row {
+    std::string text;
+    float height;
+  };
+  for (const Row& r : {Row{"H", 0.5f}, Row{"456", 0.2f}, Row{"007", 2.0f}}) {
+    TextMesh tm;
+    tm.Text = r.text;
+    tm.Height = r.height;
+    std::vector<GlyphQuad> quads;
+    ASSERT_TRUE(tm.Layout(*font, quads)) << r.text;
+    ASSERT_EQ(quads.size(), r.text.size());
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const GlyphQuad& q : quads) {
+      lo = {std::min(lo.x, q.Min.x), std::min(lo.y, q.Min.y)};
+      hi = {std::max(hi.x, q.Max.x), std::max(hi.y, q.Max.y)};
+    }
+    // Digits stand about as tall as capitals; a little slack for the font's overshoot.
+    EXPECT_NEAR(hi.y - lo.y, r.height, r.height * 0.06f) << r.text;
+    EXPECT_NEAR((hi.y + lo.y) * 0.5f, 0, r.height * 0.05f) << r.text;
+    EXPECT_NEAR((hi.x + lo.x) * 0.5f, 0, r.height * 0.1f) << r.text;
+  }
+  TextMesh none;
+  std::vector<GlyphQuad> quads;
+  for (float h : {0.0f, -1.0f}) {
+    none.Text = "1";
+    none.Height = h;
+    EXPECT_FALSE(none.Layout(*font, quads)) << h;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+#include "app/KickDemo.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/GameManagerBase.h"
+#include "core/pools/PoolManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/PrefabRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/time/Time.h"
+#include "gameplay/level/LevelManager.h"
+
+namespace tilefall {
+
+namespace {
+// The runner waits for both bodies to land, then charges from this far away.
+constexpr float kLandingWait = 0.8f;
+constexpr float kRunUp = 2.2f;
+}  // namespace
+
+void DemoRunner::RunAt(engine::Vec3 target) {
+  m_RunTarget = target;
+  m_HasTarget = true;
+  setKickValue(DemoKickValue);
+  MoveSpeed = Speed;
+  StartMoving();
+}
+
+void DemoRunner::FixedUpdate() {
+  engine::Rigidbody* body = Body();
+  if (m_HasTarget && body && !IsDead() && !IsKicked()) {
+    engine::Vec3 to = m_RunTarget - body->Position();
+    to.y = 0;
+    if (to.Length() < 0.4f) {
+      m_HasTarget = false;
+      StopMoving();
+      body->SetVelocity({0, body->Velocity().y, 0});
+    } else {
+      const engine::Vec3 dir = to.Normalized();
+      body->SetVelocity({dir.x * Speed, body->Velocity().y, dir.z * Speed});
+      body->SetRotation(engine::Quat::LookRotation(dir));
+    }
+  }
+  Character::FixedUpdate();
+}
+
+bool KickDemo::Begin() {
+  KickDemo* demo = s_Instance.Get();
+  return demo && demo->begin();
+}
+
+void KickDemo::OnEnable() {
+  s_Instance = this;
+  VantrelSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.Add(this, &KickDemo::onGameReset);
+}
+
+void KickDemo::OnDisable() {
+  VantrelSDKSlim::GameManagerV1::GameManagerBase::OnGameReset.Remove(this, &KickDemo::onGameReset);
+}
+
+void KickDemo::onGameReset() {
+  if (DemoRunner* runner = m_Runner.Get()) GetScene()->Destroy(runner->Node());
+  m_Runner = {};
+  m_Victim = {};
+  m_Wait = 0;
+}
+
+bool KickDemo::begin() {
+  VantrelSDKSlim::PoolManager* pools = VantrelSDKSlim::PoolManager::Instance();
+  const engine::Prefab* runnerPrefab = engine::PrefabRegistry::Find("Demo Runner");
+  if (!pools || !runnerPrefab) return false;
+  onGameReset();
+  engine::SceneNode* victimNode = pools->Dequeue(ePoolType::Bot_DefaultTheme);
+  Character* victim = victimNode ? victimNode->GetComponent<Character>() : nullptr;
+  if (!victim) return false;
+  // On the tile nearest the grid's centre (an even grid has a gap there).
+  engine::Vec3 spot{0, 1, 0};
+  float best = 1e9f;
+  if (LevelManager* level = LevelManager::Instance())
+    for (const auto& tile : level->m_Platforms)
+      if (tile && tile->Node()->Position().Length() < best) {
+        best = tile->Node()->Position().Length();
+        spot = tile->Node()->Position() + engine::Vec3{0, 1, 0};
+      }
+  victim->Initialize(spot);
+  engine::SceneNode* runnerNode = GetScene()->Instantiate(*runnerPrefab);
+  auto* runner = runnerNode ? runnerNode->GetComponent<DemoRunner>() : nullptr;
+  if (!runner) return false;
+  // From the neighbouring tile on the side nearer the centre.
+  runner->Initialize(spot + engine::Vec3{spot.x > 0 ? -kRunUp : kRunUp, 0, 0});
+  m_Victim = victim;
+  m_Runner = runner;
+  m_Wait = kLandingWait;
+  if (engine::Log::TraceEnabled()) {
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(spot.x), static_cast<double>(spot.z));
+    engine::Log::Trace(std::string("kick demo: a runner charges a bot standing at ") + where);
+  }
+  return true;
+}
+
+void KickDemo::Update() {
+  if (m_Wait <= 0) return;
+  m_Wait -= engine::Time::Current()->UnscaledDeltaTime();
+  if (m_Wait > 0) return;
+  Character* victim = m_Victim.Get();
+  DemoRunner* runner = m_Runner.Get();
+  if (!victim || !runner || !victim->Body()) return;
+  engine::Vec3 through = victim->Body()->Position() - runner->Body()->Position();
+  through.y = 0;
+  runner->RunAt(victim->Body()->Position() + through.Normalized() * 1.5f);
+}
+
+}  // namespace tilefall

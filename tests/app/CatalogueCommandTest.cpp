@@ -1,0 +1,198 @@
+// tilefall --catalogue-check and --catalogue-fix, and the catalogue checks at start-up, run as
+// the real program over copies of the data folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // stdout and stderr together
+};
+
+RunResult Tilefall(const std::string& args) {
+  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/app/tilefall " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Json ReadJson(const fs::path& file) { return Json::parse(ReadText(file), nullptr, true, true); }
+void WriteJson(const fs::path& file, const Json& j) { std::ofstream(file) << j.dump(2); }
+size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+class CatalogueCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tilefall-catalogue-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // A data folder holding only what the commands read.
+  fs::path CatalogueOnly() {
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const char* f : {"Shop.json", "Skins.json"}) fs::copy_file(Source() / f, data / f);
+    return data;
+  }
+  static fs::path Source() { return fs::path(TILEFALL_SOURCE_DIR) / "data"; }
+  fs::path dir;
+};
+
+TEST_F(CatalogueCommandTest, ShippedCatalogueIsSummarisedOnOneLine) {
+  RunResult r = Tilefall("--catalogue-check");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "catalogue ok: 1 shop (Skin: 18 items; Common 6, Rare 5, Epic 4, Cool 3; level rewards at 3, 6, 10, 14, "
+            "18, 23, 28, 34, 40; 3 WatchAD)\n");
+}
+
+// Items of the shipped skin shop: 0 default, 4 a WatchAD Common, 6 the first Rare.
+TEST_F(CatalogueCommandTest, FaultsNameTheFileAndPathAndExitWithTwo) {
+  const std::string shop = "Shop.json: $.Shops.ShopData.valueData[0]";
+  struct Case {
+    std::function<void(Json& shop, const fs::path& data)> change;
+    std::string expect;
+  } cases[] = {
+      {[](Json& s, auto&) { s["m_Items"] = Json::array(); }, shop + ".m_Items: a shop needs at least one item"},
+      {[](Json& s, auto&) {
+         s["m_Items"][3]["Name"] = "Skin_Common_2";
+         s["m_Items"][3]["Index"] = 2;
+       },
+       shop + ".m_Items[3]: identifier Shop_Skin_Skin_Common_2_2 is also the identifier of m_Items[2]"},
+      {[](Json& s, auto&) { s["m_Items"][5]["Name"] = "Skin_Gold_0"; },
+       shop + ".m_Items[5].Name: no skin look named \"Skin_Gold_0\" in Skins.json"},
+      {[](Json& s, auto&) { s["m_Items"][4]["RequiredAdsToWatch"] = 0; },
+       shop + ".m_Items[4].RequiredAdsToWatch: a WatchAD item needs at least 1 reward video, has 0"},
+      {[](Json& s, auto&) { s["m_Items"][1]["RequiredLevel"] = -3; },
+       shop + ".m_Items[1].RequiredLevel: must not be negative, is -3"},
+      {[](Json& s, auto&) { s["m_Items"][4]["Index"] = 9; },
+       shop + ".m_Items[4].Index: Index is 9, expected 4; run tilefall --catalogue-fix"},
+      {[](Json& s, auto&) { s["m_Items"][1]["ItemType"] = "Weapon"; },
+       shop + ".m_Items[1].ItemType: ItemType is Weapon, expected Skin; run tilefall --catalogue-fix"},
+      {[](Json& s, auto&) { s["m_Items"][7]["Order"] = 0; },
+       shop + ".m_Items[7].Order: Order is 0, expected 1; run tilefall --catalogue-fix"},
+      {[](Json& s, auto&) { s["m_ItemType"] = "Weapon"; }, shop + ".m_ItemType: m_ItemType is Weapon, expected Skin"},
+      {[](Json& s, auto&) { s["m_ItemsDictionary"]["valueData"][1]["Items"].erase(0); },
+       shop + ".m_ItemsDictionary: the items by rarity do not match m_Items; run tilefall --catalogue-fix"},
+      {[](Json& s, auto&) { s["m_UsedRarity"] = Json::array({"Rare", "Common", "Epic", "Cool"}); },
+       shop + ".m_UsedRarity: expected [Common, Rare, Epic, Cool]"},
+      {[](Json& s, auto&) { s["m_ShopTabData"]["Tabs"]["valueData"][2]["Label"] = "Purple"; },
+       shop + ".m_ShopTabData.Tabs.valueData[2].Label: Label is \"Purple\", expected \"Epic\""},
+      {[](Json& s, auto&) { s["m_Items"][0]["ItemRarity"] = "Legendary"; }, shop + ".m_Items[0].ItemRarity: "},
+      {[](Json&, const fs::path& data) { fs::remove(data / "Skins.json"); }, "Skins.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expect);
+    fs::path data = CatalogueOnly();
+    Json j = ReadJson(data / "Shop.json");
+    c.change(j["Shops"]["ShopData"]["valueData"][0], data);
+    WriteJson(data / "Shop.json", j);
+    RunResult r = Tilefall("--catalogue-check --data " + data.string());
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+  }
+}
+
+TEST_F(CatalogueCommandTest, TheGameRefusesToStartOnTheSameFault) {
+  fs::path data = dir / "data";
+  fs::copy(Source(), data, fs::copy_options::recursive);
+  Json j = ReadJson(data / "Shop.json");
+  j["Shops"]["ShopData"]["valueData"][0]["m_Items"][6]["Name"] = "Skin_Missing";
+  WriteJson(data / "Shop.json", j);
+  RunResult r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + (dir / "prefs.db").string());
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("Shop.json: $.Shops.ShopData.valueData[0].m_Items[6].Name: no skin look named \"Skin_Missing\""),
+            std::string::npos)
+      << r.out;
+  fs::remove(data / "Shop.json");
+  r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + (dir / "prefs.db").string());
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("Shop.json"), std::string::npos) << r.out;
+}
+
+TEST_F(CatalogueCommandTest, FixRebuildsAScrambledCatalogueKeepingItemsInPlace) {
+  fs::path data = CatalogueOnly();
+  Json j = ReadJson(data / "Shop.json");
+  Json& s = j["Shops"]["ShopData"]["valueData"][0];
+  std::vector<std::string> names;
+  for (auto& item : s["m_Items"]) {
+    names.push_back(item["Name"]);
+    item["Index"] = 0;
+    item["Order"] = 7;
+    item["ItemType"] = "Weapon";
+  }
+  s["m_ItemsDictionary"] = Json{{"keyData", Json::array({"Cool"})}, {"valueData", Json::array({{{"Items", Json::array()}}})}};
+  s["m_UsedRarity"] = Json::array();
+  s["m_ItemType"] = "Weapon";
+  for (auto& tab : s["m_ShopTabData"]["Tabs"]["valueData"]) tab["Label"] = "?";
+  WriteJson(data / "Shop.json", j);
+  ASSERT_EQ(Tilefall("--catalogue-check --data " + data.string()).exitCode, 2);
+
+  RunResult fix = Tilefall("--catalogue-fix --data " + data.string());
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_EQ(Lines(fix.out), 1u) << fix.out;
+  EXPECT_NE(fix.out.find("Shop.json: Skin: shop type, 17 indexes, 18 item types, 18 orders, rarity table, used "
+                         "rarities, 4 tabs"),
+            std::string::npos)
+      << fix.out;
+  RunResult check = Tilefall("--catalogue-check --data " + data.string());
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+
+  std::vector<std::string> after;
+  const Json fixed = ReadJson(data / "Shop.json");
+  for (const auto& item : fixed["Shops"]["ShopData"]["valueData"][0]["m_Items"]) after.push_back(item["Name"]);
+  EXPECT_EQ(after, names);
+  for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_TRUE(entry.path().filename() == "Shop.json" || entry.path().filename() == "Skins.json")
+        << "left behind: " << entry.path();
+}
+
+TEST_F(CatalogueCommandTest, ShippedCatalogueIsStoredAsTheFixWritesIt) {
+  fs::path data = CatalogueOnly();
+  RunResult fix = Tilefall("--catalogue-fix --data " + data.string());
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_NE(fix.out.find("derived fields were up to date"), std::string::npos) << fix.out;
+  EXPECT_EQ(ReadText(data / "Shop.json"), ReadText(Source() / "Shop.json"));
+}
+
+TEST_F(CatalogueCommandTest, FixLeavesAnUnreadableFileAlone) {
+  fs::path data = CatalogueOnly();
+  std::ofstream(data / "Shop.json") << R"({"Shops": {"ShopData": 5}})";
+  RunResult r = Tilefall("--catalogue-fix --data " + data.string());
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("Shop.json: $.Shops.ShopData"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadText(data / "Shop.json"), R"({"Shops": {"ShopData": 5}})");
+  EXPECT_EQ(Tilefall("--catalogue-check --catalogue-fix").exitCode, 2) << "one command at a time";
+}
+
+}  // namespace
