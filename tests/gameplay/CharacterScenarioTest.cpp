@@ -152,25 +152,41 @@ TEST_F(CharacterScenario, ASecondKickDuringTheFirstIsIgnored) {
 }
 
 TEST_F(CharacterScenario, OffTheGridItFallsDiesOnceGoesLimpAndIsSwitchedOff) {
-  Character* bot = SpawnBot({30, 1, 0});  // over open water
-  ASSERT_NE(bot, nullptr);
-  int deaths = 0;
-  CountTrace("dies in the water", &deaths);
-  for (int i = 0; i < 180 && !bot->IsDead(); ++i) Frames(1);
-  ASSERT_TRUE(bot->IsDead());
-  EXPECT_TRUE(bot->IsFall());
-  Seconds(1.0);
-  EXPECT_EQ(deaths, 1) << "every part of the body reaches the water, it dies once";
-  EXPECT_TRUE(bot->PuppetMaster()->Node()->ActiveSelf()) << "still moving before the delays";
-  Seconds(1.2);
-  EXPECT_EQ(bot->PuppetMaster()->State(), engine::PuppetState::Alive) << "switched off: state back to alive";
-  EXPECT_EQ(bot->PuppetMaster()->Mode(), engine::PuppetMode::Disabled);
-  EXPECT_FALSE(bot->PuppetMaster()->Node()->ActiveSelf());
-  EXPECT_TRUE(bot->Body()->IsKinematic());
-  EXPECT_FALSE(bot->Animator()->Enabled());
-  bot->Kick({1, 0, 0}, 1.0f);
-  EXPECT_FALSE(bot->IsKicked()) << "the dead take no kicks";
-  EXPECT_EQ(deaths, 1);
+  struct Case {
+    const char* how;
+    bool kicked;  // false: dropped over open water
+  } cases[] = {{"dropped over open water", false}, {"kicked off the edge", true}};
+  for (const Case& c : cases) {
+    const auto& tiles = LevelManager::Instance()->m_Platforms;
+    const engine::Vec3 edge = tiles.back()->Node()->Position();  // a corner tile
+    Character* bot = SpawnBot(c.kicked ? edge + engine::Vec3{0, 1, 0} : engine::Vec3{30, 1, 0});
+    ASSERT_NE(bot, nullptr) << c.how;
+    if (c.kicked) {
+      Seconds(1.5);
+      bot->Kick(engine::Vec3{edge.x, 0, edge.z}.Normalized(), 1.0f);
+    }
+    std::vector<std::string> steps;
+    engine::Log::SetTraceEnabled(true);
+    engine::Log::SetSink([&steps](engine::eLogLevel, std::string_view line) {
+      for (const char* step : {"kicked", "dies in the water", "goes full ragdoll", "switched off"})
+        if (line.find(step) != std::string_view::npos) steps.emplace_back(step);
+    });
+    for (int i = 0; i < 240 && !bot->IsDead(); ++i) Frames(1);
+    ASSERT_TRUE(bot->IsDead()) << c.how;
+    EXPECT_TRUE(bot->IsFall()) << c.how;
+    Seconds(1.0);
+    EXPECT_TRUE(bot->PuppetMaster()->Node()->ActiveSelf()) << c.how << ": still moving before the delays";
+    Seconds(1.2);
+    EXPECT_EQ(bot->PuppetMaster()->State(), engine::PuppetState::Alive) << c.how << ": switched off, state back to alive";
+    EXPECT_EQ(bot->PuppetMaster()->Mode(), engine::PuppetMode::Disabled) << c.how;
+    EXPECT_FALSE(bot->PuppetMaster()->Node()->ActiveSelf()) << c.how;
+    EXPECT_TRUE(bot->Body()->IsKinematic()) << c.how;
+    EXPECT_FALSE(bot->Animator()->Enabled()) << c.how;
+    bot->Kick({1, 0, 0}, 1.0f);  // the dead take no kicks
+    const std::vector<std::string> expected{"dies in the water", "goes full ragdoll", "switched off"};
+    EXPECT_EQ(steps, expected) << c.how << ": one death, the ragdoll step before the switch-off, no kick";
+    engine::Log::SetSink(nullptr);
+  }
 }
 
 TEST_F(CharacterScenario, ACharacterThatLeavesTheWorldCountsAsFallen) {
