@@ -2,10 +2,12 @@
 
 #include "ads/AdsManager.h"
 #include "app/AuthoredContent.h"
+#include "app/AutoplayAgent.h"
 #include "app/CharacterContent.h"
 #include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
 #include "app/DevKeys.h"
+#include "app/InputStandIn.h"
 #include "app/GameTrace.h"
 #include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
@@ -19,6 +21,9 @@
 #include "core/pools/PoolManager.h"
 #include "core/pools/PoolsConfig.h"
 #include "gameplay/level/LevelManager.h"
+#include "gameplay/player/CameraSwitcher.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/themes/LevelThemesController.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,6 +35,7 @@
 #include "services/RemoteSettingsManager.h"
 #include "shop/ShopManager.h"
 #include "ui/audio/HapticManager.h"
+#include "ui/input/InputManager.h"
 #include "ui/menus/MenuManager.h"
 
 namespace tilefall {
@@ -65,6 +71,39 @@ void BuildSplash(engine::Scene& scene, engine::SceneNode* parent, const SplashSe
   logo->AddComponent<engine::Image>()->Sprite = "Logo";
 }
 
+// The six virtual cameras of the rig and the brain that blends the main camera between them.
+void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const CameraRigSettings& rig) {
+  auto* brain = mainCamera->AddComponent<engine::CameraBrain>();
+  brain->DefaultBlend.Duration = rig.BlendDuration;
+  brain->DefaultBlend.Curve = rig.BlendEase;
+  engine::SceneNode* node = scene.CreateNode("CameraSwitcher");
+  auto* switcher = node->AddComponent<CameraSwitcher>();
+  switcher->m_ReferenceGridWidth = rig.ReferenceGridWidth;
+  for (const char* kind : {"MainMenuCamera", "MoveCamera", "StandCamera", "GameOverCamera", "LevelCompleteCamera", "TutorialCamera"}) {
+    engine::SceneNode* cameraNode = scene.CreateNode(kind, node);
+    cameraNode->SetPosition(mainCamera->Position());
+    cameraNode->SetRotation(mainCamera->Rotation());
+    auto* camera = cameraNode->AddComponent<engine::VirtualCamera>();
+    camera->SetEnabled(false);
+    for (const VirtualCameraSettings& c : rig.Cameras)
+      if (c.Name == kind) {
+        camera->FollowOffset = c.FollowOffset;
+        camera->LookAtOffset = c.LookAtOffset;
+        camera->Damping = c.Damping;
+        camera->LookAtDamping = c.LookAtDamping;
+        camera->FieldOfView = c.FieldOfView;
+      }
+  }
+  switcher->SetRefs();
+  // The authored placements, by kind (the kinds and the node names line up by index).
+  const char* kinds[] = {"MainMenuCamera", "MoveCamera", "StandCamera", "GameOverCamera", "LevelCompleteCamera", "TutorialCamera"};
+  for (size_t k = 0; k < switcher->m_Framing.size(); ++k)
+    for (const VirtualCameraSettings& c : rig.Cameras)
+      if (c.Name == kinds[k]) switcher->m_Framing[k] = {c.FollowOffset, c.LookAtOffset, c.ScalesWithGrid};
+  auto* manager = scene.CreateNode("CameraManager")->AddComponent<CameraManager>();
+  manager->m_MainCamera = mainCamera->GetComponent<engine::Camera>();
+}
+
 }  // namespace
 
 void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
@@ -84,6 +123,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   cameraNode->LookAt(settings->MainCamera.LookAt);
   engine::SceneNode* sunNode = scene.CreateNode("Directional Light");
   sunNode->SetEulerAngles(settings->Sun.EulerAngles);
+  BuildCameraRig(scene, cameraNode, settings->CameraRig);
   auto* sun = sunNode->AddComponent<engine::Light>();
   sun->Tint = settings->Sun.Color;
   sun->Intensity = settings->Sun.Intensity;
@@ -100,6 +140,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
       settings->StorageManager.DefaultStartlevel;
   scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;
   scene.CreateNode("HapticManager", managersNode)->AddComponent<HapticManager>();
+  scene.CreateNode("InputManager", managersNode)->AddComponent<InputManager>();
   scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
   scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
 
@@ -126,7 +167,13 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   arrowSprite->Sprite = "Arrow";
   arrowSprite->Size = {1.2f, 1.2f};
   arrowSprite->Face = engine::SpriteRenderer::Facing::Forward;
-  scene.CreateNode("Tutorial Trigger", levelNode);
+  // By the tutorial's target tile; the player walking in makes the other tiles fall.
+  engine::SceneNode* tutorialTrigger = scene.CreateNode("Tutorial Trigger", levelNode);
+  tutorialTrigger->SetLocalPosition({0, 0.8f, 2.0f});
+  tutorialTrigger->AddComponent<TutorialTrigger>();
+  auto* tutorialVolume = tutorialTrigger->AddComponent<engine::BoxCollider>();
+  tutorialVolume->SetIsTrigger(true);
+  tutorialVolume->SetSize({1.0f, 1.6f, 1.0f});
   scene.CreateNode("Complete Particles", levelNode);
 
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
@@ -136,9 +183,11 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
+  InputStandIn::Build(scene);
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
   scene.CreateNode("KickDemo")->AddComponent<KickDemo>();
+  if (options.Autoplay) scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
   for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));

@@ -4,23 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/DataChecks.h"
 #include "app/SkinLooks.h"
 #include "core/GameConfig.h"
 #include "engine/anim/Skeleton.h"
 
 namespace tilefall {
-namespace {
-
-engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message) {
-  engine::AssetError e;
-  e.File = store.DisplayName(file);
-  e.Path = std::move(path);
-  e.Message = std::move(message);
-  return e;
-}
-
-}  // namespace
-
 std::optional<engine::AssetError> CheckCharacterData(engine::AssetStore& store) {
   using VantrelSDKSlim::GameConfig;
   const std::string_view gc = GameConfig::kAssetFile;

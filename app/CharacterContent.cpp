@@ -1,6 +1,7 @@
 #include "app/CharacterContent.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "app/AuthoredContent.h"
 #include "app/KickDemo.h"
@@ -16,7 +17,9 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/PrefabRegistry.h"
+#include "gameplay/bots/Bot.h"
 #include "gameplay/characters/Character.h"
+#include "gameplay/player/Player.h"
 #include "gameplay/characters/CharacterTriggers.h"
 #include "shop/skins/Skin.h"
 #include "shop/skins/SkinSelector.h"
@@ -67,6 +70,27 @@ engine::MeshRenderer* Mesh(engine::Scene& s, engine::SceneNode* parent, const st
   r->Mesh = mesh;
   r->SharedMaterial = material;
   return r;
+}
+
+// A one-shot burst of particles.
+struct BurstLook {
+  int Count;
+  float Lifetime, Speed, Size, Spread, Gravity;
+  Color Start, End;
+};
+
+void Burst(engine::SceneNode* node, const BurstLook& b) {
+  auto* p = node->AddComponent<engine::ParticleSystem>();
+  p->Burst = b.Count;
+  p->EmissionRate = 0;
+  p->Duration = 0.1f;
+  p->StartLifetime = b.Lifetime;
+  p->StartSpeed = b.Speed;
+  p->StartSize = b.Size;
+  p->SpreadAngle = b.Spread;
+  p->Gravity = b.Gravity;
+  p->StartColor = b.Start;
+  p->EndColor = b.End;
 }
 
 const std::shared_ptr<const engine::AnimatorController>& CharacterController() {
@@ -223,35 +247,22 @@ engine::SceneNode* BuildCharacter(engine::Scene& s, engine::SceneNode* parent, c
   blob->ReceiveShadows = false;
   blob->SetEnabled(false);
 
-  engine::SceneNode* puff = s.CreateNode("Kick Particles", root);
-  auto* particles = puff->AddComponent<engine::ParticleSystem>();
-  particles->Burst = 14;
-  particles->EmissionRate = 0;
-  particles->Duration = 0.1f;
-  particles->StartLifetime = 0.45f;
-  particles->StartSpeed = 3.5f;
-  particles->StartSize = 0.12f;
-  particles->SpreadAngle = 55;
-  particles->Gravity = 4;
-  particles->StartColor = {1, 0.95f, 0.6f, 1};
-  particles->EndColor = {1, 1, 1, 0};
+  // A puff of sparks along the kick.
+  Burst(s.CreateNode("Kick Particles", root), {14, 0.45f, 3.5f, 0.12f, 55, 4, {1, 0.95f, 0.6f, 1}, {1, 1, 1, 0}});
+  if constexpr (std::is_same_v<TCharacter, Bot>) {
+    // A little burst over the head when kicked (off in the shipped tuning), and the point that
+    // stays at the kick body.
+    Burst(s.CreateNode("Kick Emoji", root), {6, 0.8f, 1.5f, 0.2f, 25, -1, {1, 0.85f, 0.2f, 1}, {1, 0.5f, 0.2f, 0}});
+    s.CreateNode("Kick Detector", root);
+  }
   RunSetRefs(root);
   return root;
 }
 
 engine::SceneNode* BuildKillVfx(engine::Scene& s, engine::SceneNode* parent) {
   engine::SceneNode* root = s.CreateNode("KillVFX", parent);
-  auto* splash = root->AddComponent<engine::ParticleSystem>();
-  splash->Burst = 36;
-  splash->EmissionRate = 0;
-  splash->Duration = 0.1f;
-  splash->StartLifetime = 0.9f;
-  splash->StartSpeed = 5.5f;
-  splash->StartSize = 0.16f;
-  splash->SpreadAngle = 32;
-  splash->Gravity = 12;
-  splash->StartColor = {0.85f, 0.95f, 1, 1};
-  splash->EndColor = {0.5f, 0.8f, 1, 0};
+  // A splash of droplets thrown up and falling back.
+  Burst(root, {36, 0.9f, 5.5f, 0.16f, 32, 12, {0.85f, 0.95f, 1, 1}, {0.5f, 0.8f, 1, 0}});
   auto* back = root->AddComponent<AutoReturnPoolElement>();
   back->m_PoolType = ePoolType::KillVFX;
   back->m_Delay = 1.5f;
@@ -270,10 +281,10 @@ void RegisterCharacterPrefabs(const SkinLooks& looks) {
         {SkinPrefabName(look.Name), [look](engine::Scene& s, engine::SceneNode* p) { return BuildSkin(s, p, look); }});
   }
   engine::PrefabRegistry::Register({"Player", [templates](engine::Scene& s, engine::SceneNode* p) {
-                                      return BuildCharacter<Character>(s, p, "Player", false, templates);
+                                      return BuildCharacter<Player>(s, p, "Player", false, templates);
                                     }});
   engine::PrefabRegistry::Register({"Bot", [templates](engine::Scene& s, engine::SceneNode* p) {
-                                      return BuildCharacter<Character>(s, p, "Bot", true, templates);
+                                      return BuildCharacter<Bot>(s, p, "Bot", true, templates);
                                     }});
   engine::PrefabRegistry::Register({"Demo Runner", [templates](engine::Scene& s, engine::SceneNode* p) {
                                       return BuildCharacter<DemoRunner>(s, p, "Demo Runner", true, templates);

@@ -46,6 +46,10 @@ std::string UsageText() {
          "  --catalogue-check    check the shop catalogue (Shop.json under --data), print a summary, stop\n"
          "  --catalogue-fix      rebuild the catalogue's derived fields (indexes, orders, rarity table,\n"
          "                       tab labels) and rewrite Shop.json in place, then stop\n"
+         "  --autoplay           the autoplay agent plays, through the same touches a person makes\n"
+         "  --levels N           with --headless --autoplay: play N levels in a row, print one line per\n"
+         "                       level, then stop\n"
+         "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
          "  --help               show this text\n";
 }
 
@@ -74,6 +78,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.CatalogueCheck = true;
     } else if (a == "--catalogue-fix") {
       o.CatalogueFix = true;
+    } else if (a == "--autoplay") {
+      o.Autoplay = true;
+    } else if (a == "--levels") {
+      uint64_t n = 0;
+      if (!value(v) || !ParseUnsigned(v, n) || n == 0) return fail("--levels needs a positive number, got \"" + v + "\"");
+      o.Levels = n;
+    } else if (a == "--report") {
+      if (!value(v) || v.empty()) return fail("--report needs a file path");
+      o.ReportPath = v;
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (a == "--frames") {
@@ -107,6 +120,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option \"" + a + "\"");
     }
   }
+  if (o.Levels && !(o.Autoplay && o.Headless)) return fail("--levels plays a batch: it needs --headless --autoplay");
+  if (!o.ReportPath.empty() && !o.Levels) return fail("--report writes a batch's report: it needs --levels");
   if (o.CatalogueCheck && o.CatalogueFix) return fail("--catalogue-check and --catalogue-fix are separate commands; give one");
   if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");
   if (!o.ScreenshotPath.empty() && o.Headless) return fail("--screenshot renders a frame, so it cannot be used with --headless");

@@ -25,6 +25,9 @@ struct Options {
   bool CatalogueCheck = false;  // validate the shop catalogue and stop
   bool CatalogueFix = false;    // rebuild the catalogue's derived fields in place and stop
   bool Help = false;
+  bool Autoplay = false;             // the autoplay agent plays through touches
+  std::optional<uint64_t> Levels;    // with --autoplay --headless: levels to play, then stop
+  std::string ReportPath;            // with --levels: where the JSON report goes
 };
 
 struct ParseResult {

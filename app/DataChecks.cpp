@@ -22,13 +22,6 @@ using VantrelSDKSlim::GameConfig;
 using VantrelSDKSlim::PoolsConfig;
 namespace Shop = VantrelSDKSlim::Shop;
 
-engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message) {
-  engine::AssetError e;
-  e.File = store.DisplayName(file);
-  e.Path = std::move(path);
-  e.Message = std::move(message);
-  return e;
-}
 
 // Rounds are whole numbers; a ratio is read at rounds 0, 1, 2, ...
 std::optional<std::string> RatioFault(const RangeCurve& c) {
@@ -40,6 +33,14 @@ std::optional<std::string> RatioFault(const RangeCurve& c) {
 }
 
 }  // namespace
+
+engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message) {
+  engine::AssetError e;
+  e.File = store.DisplayName(file);
+  e.Path = std::move(path);
+  e.Message = std::move(message);
+  return e;
+}
 
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) {
   const GameConfig* cfg = store.Find<GameConfig>(GameConfig::kAssetFile);

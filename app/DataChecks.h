@@ -15,6 +15,8 @@
 namespace tilefall {
 
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store);
+// A fault in `file` at a JSON path, named as the store names its files.
+engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message);
 
 // The catalogue's own rules: every shop has items, identifiers are unique, WatchAD items need
 // a video, required levels are not negative, skin-shop names have a look in `skinNames`, and

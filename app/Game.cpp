@@ -4,6 +4,7 @@
 
 #include "app/AuthoredContent.h"
 #include "app/AuthoredScene.h"
+#include "app/AutoplayBatch.h"
 #include "app/CharacterChecks.h"
 #include "app/SkinLooks.h"
 #include "app/DataChecks.h"
@@ -18,7 +19,9 @@
 #include "engine/platform/Random.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tilefall {
 
@@ -47,31 +50,71 @@ void ResetConfigurationCaches() {
   PoolsConfig::ResetCache();
 }
 
+void FeedEventSystem() {
+  engine::EventSystem& events = engine::EventSystem::Main();
+  for (const engine::Touch& t : engine::Input::Touches()) {
+    switch (t.Phase) {
+      case engine::TouchPhase::Began: events.PointerDown(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Moved: events.PointerMove(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Ended: events.PointerUp(t.FingerId, t.Position); break;
+      case engine::TouchPhase::Canceled: events.PointerCancel(t.FingerId); break;
+      case engine::TouchPhase::Stationary: break;
+    }
+  }
+}
+
+void InstallHeadlessInput(engine::Engine& engine) {
+  engine.SetInputPump([] {
+    engine::Input::Update();
+    FeedEventSystem();
+  });
+}
+
 int RunGame(const Options& options) {
   engine::Application::SetDevelopmentBuild(options.Dev);
   engine::Log::SetTraceEnabled(options.Trace);
   if (options.Trace) GameTrace::InstallPrefixedSink();
-  engine::Random::Global().Seed(options.Seed ? *options.Seed : engine::Random::EntropySeed());
+  const uint64_t seed = options.Seed ? *options.Seed : engine::Random::EntropySeed();
+  engine::Random::Global().Seed(seed);
 
   engine::AssetStore assets(options.DataDir.empty() ? engine::AssetStore::DefaultRoot()
                                                     : std::filesystem::path(options.DataDir));
   engine::AssetStore::SetCurrent(&assets);
   if (auto error = PreloadConfiguration(assets)) engine::FatalAssetError(*error);
 
-  std::filesystem::path prefsPath =
-      options.PrefsPath.empty() ? engine::DefaultPreferencesPath() : std::filesystem::path(options.PrefsPath);
-  auto opened = engine::SqlitePreferenceStore::Open(prefsPath);
-  if (!opened.message.empty()) std::fprintf(stderr, "tilefall: %s\n", opened.message.c_str());
-  if (!opened.store) return 1;
+  const bool batch = options.Levels.has_value();
+  if (batch && !options.ReportPath.empty()) {
+    std::string why;
+    if (!CheckReportPath(options.ReportPath, &why)) {
+      std::fprintf(stderr, "tilefall: --report: %s\n", why.c_str());
+      return 2;
+    }
+  }
+  // A batch without --prefs plays on a fresh store, so a seed always gives the same report.
+  std::unique_ptr<engine::PreferenceStore> store;
+  if (batch && options.PrefsPath.empty()) {
+    store = std::make_unique<engine::MemoryPreferenceStore>();
+  } else {
+    std::filesystem::path prefsPath =
+        options.PrefsPath.empty() ? engine::DefaultPreferencesPath() : std::filesystem::path(options.PrefsPath);
+    auto opened = engine::SqlitePreferenceStore::Open(prefsPath);
+    if (!opened.message.empty()) std::fprintf(stderr, "tilefall: %s\n", opened.message.c_str());
+    if (!opened.store) return 1;
+    store = std::move(opened.store);
+  }
 
   int exitCode = 0;
   {
     engine::Engine engine;
-    engine.SetPrefs(std::move(opened.store));
+    engine.SetPrefs(std::move(store));
     BuildAuthoredScene(engine.GetScene(), options);
     engine.GetScene().Load();
 
-    if (options.Headless) {
+    if (batch) {
+      InstallHeadlessInput(engine);
+      exitCode = RunBatch(engine, options, seed);
+    } else if (options.Headless) {
+      InstallHeadlessInput(engine);
       const uint64_t frames = options.Frames.value_or(600);
       for (uint64_t i = 0; i < frames && !engine::Application::QuitRequested(); ++i) {
         const int fps = engine::Application::TargetFrameRate();

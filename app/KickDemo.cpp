@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
+#include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 
 namespace tilefall {
@@ -22,9 +23,8 @@ constexpr float kLandingWait = 0.8f;
 constexpr float kRunUp = 2.2f;
 }  // namespace
 
-void DemoRunner::RunAt(engine::Vec3 target) {
-  m_RunTarget = target;
-  m_HasTarget = true;
+void DemoRunner::Chase(Character* target) {
+  m_Chased = target;
   setKickValue(DemoKickValue);
   MoveSpeed = Speed;
   StartMoving();
@@ -32,18 +32,17 @@ void DemoRunner::RunAt(engine::Vec3 target) {
 
 void DemoRunner::FixedUpdate() {
   engine::Rigidbody* body = Body();
-  if (m_HasTarget && body && !IsDead() && !IsKicked()) {
-    engine::Vec3 to = m_RunTarget - body->Position();
+  Character* chased = m_Chased.Get();
+  if (chased && (chased->IsKicked() || chased->IsDead())) {
+    m_Chased = {};
+    StopMoving();
+    if (body) body->SetVelocity({0, body->Velocity().y, 0});
+  } else if (chased && body && chased->Body() && !IsDead() && !IsKicked()) {
+    engine::Vec3 to = chased->Body()->Position() - body->Position();
     to.y = 0;
-    if (to.Length() < 0.4f) {
-      m_HasTarget = false;
-      StopMoving();
-      body->SetVelocity({0, body->Velocity().y, 0});
-    } else {
-      const engine::Vec3 dir = to.Normalized();
-      body->SetVelocity({dir.x * Speed, body->Velocity().y, dir.z * Speed});
-      body->SetRotation(engine::Quat::LookRotation(dir));
-    }
+    const engine::Vec3 dir = to.Normalized();
+    body->SetVelocity({dir.x * Speed, body->Velocity().y, dir.z * Speed});
+    body->SetRotation(engine::Quat::LookRotation(dir));
   }
   Character::FixedUpdate();
 }
@@ -75,7 +74,7 @@ bool KickDemo::begin() {
   if (!pools || !runnerPrefab) return false;
   onGameReset();
   engine::SceneNode* victimNode = pools->Dequeue(ePoolType::Bot_DefaultTheme);
-  Character* victim = victimNode ? victimNode->GetComponent<Character>() : nullptr;
+  Bot* victim = victimNode ? victimNode->GetComponent<Bot>() : nullptr;
   if (!victim) return false;
   // On the tile nearest the grid's centre (an even grid has a gap there).
   engine::Vec3 spot{0, 1, 0};
@@ -110,9 +109,7 @@ void KickDemo::Update() {
   Character* victim = m_Victim.Get();
   DemoRunner* runner = m_Runner.Get();
   if (!victim || !runner || !victim->Body()) return;
-  engine::Vec3 through = victim->Body()->Position() - runner->Body()->Position();
-  through.y = 0;
-  runner->RunAt(victim->Body()->Position() + through.Normalized() * 1.5f);
+  runner->Chase(victim);
 }
 
 }  // namespace tilefall

@@ -8,17 +8,16 @@
 
 namespace tilefall {
 
-// A character that runs at a point and kicks what it meets there.
+// A character that chases another and kicks it on contact, then stops.
 class DemoRunner : public Character {
  public:
   float Speed = 4.5f;
   float DemoKickValue = 0.8f;
-  void RunAt(engine::Vec3 target);
+  void Chase(Character* target);
   void FixedUpdate() override;
 
  private:
-  bool m_HasTarget = false;
-  engine::Vec3 m_RunTarget{};
+  engine::Ref<Character> m_Chased;
 };
 
 class KickDemo : public engine::Component {

@@ -1,11 +1,14 @@
 // Per-object tuned values of the authored scene (data/SceneSettings.json): what a scene file
 // would store on each component.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/Reflect.h"
 #include "engine/base/Math.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/tween/TweenJson.h"
 
 namespace tilefall {
 
@@ -42,6 +45,26 @@ struct CameraSettings {
   TF_FIELDS(Position, LookAt, FieldOfView)
 };
 
+// One virtual camera of the rig: where it stands from its follow target and where it looks.
+struct VirtualCameraSettings {
+  std::string Name;                   // the camera kind's node name, e.g. "StandCamera"
+  engine::Vec3 FollowOffset{0, 5, -7};
+  engine::Vec3 LookAtOffset{};
+  engine::Vec3 Damping{};             // seconds per axis
+  float LookAtDamping = 0;
+  float FieldOfView = 60;
+  bool ScalesWithGrid = false;        // offsets grow with the grid's width (ReferenceGridWidth)
+  TF_FIELDS(Name, FollowOffset, LookAtOffset, Damping, LookAtDamping, FieldOfView, ScalesWithGrid)
+};
+
+struct CameraRigSettings {
+  float ReferenceGridWidth = 8;  // world units the offsets are authored for
+  float BlendDuration = 0.8f;
+  engine::Ease BlendEase = engine::Ease::InOutQuad;
+  std::vector<VirtualCameraSettings> Cameras;
+  TF_FIELDS(ReferenceGridWidth, BlendDuration, BlendEase, Cameras)
+};
+
 struct SunSettings {
   engine::Vec3 EulerAngles{50, 30, 0};
   engine::Color Color{1, 0.96f, 0.88f, 1};
@@ -56,8 +79,9 @@ struct SceneSettings {
   ManagersSettings Managers;
   GameManagerSettings GameManager;
   CameraSettings MainCamera;
+  CameraRigSettings CameraRig;
   SunSettings Sun;
-  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, Sun)
+  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

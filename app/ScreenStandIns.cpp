@@ -46,9 +46,14 @@ void ScreenStandIns::Update() {
     }
 }
 
+// A tap on the start screen starts the level; on the end screens (won or lost) it goes on to
+// the next level or the same one again, as their buttons will.
 void ScreenStandIns::tap() {
   VantrelSDKSlim::GameManager* gm = VantrelSDKSlim::GameManager::Instance();
-  if (gm && gm->GameState == VantrelSDKSlim::eGameState::Idle) gm->StartGame();
+  if (!gm) return;
+  using VantrelSDKSlim::eGameState;
+  if (gm->GameState == eGameState::Idle) gm->StartGame();
+  else if (!TapStartScreen && (gm->GameState == eGameState::Finished || gm->GameState == eGameState::GameOver)) gm->ResetGame();
 }
 
 void ScreenStandIns::onScreenOpened(const std::string& name) {

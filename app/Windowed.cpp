@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/Game.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,20 +34,6 @@ std::optional<engine::UiCamera> MainUiCamera() {
   view.Orthographic = c->Orthographic;
   view.OrthographicSize = c->OrthographicSize;
   return view;
-}
-
-// Fingers of this frame become pointer events of the UI.
-void FeedEventSystem() {
-  engine::EventSystem& events = engine::EventSystem::Main();
-  for (const engine::Touch& t : engine::Input::Touches()) {
-    switch (t.Phase) {
-      case engine::TouchPhase::Began: events.PointerDown(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Moved: events.PointerMove(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Ended: events.PointerUp(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Canceled: events.PointerCancel(t.FingerId); break;
-      case engine::TouchPhase::Stationary: break;
-    }
-  }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The game's data for benchmarks that build whole levels: loads data/ and makes every level an
 // 8 x 8 grid. Restores the configuration caches when it goes.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "app/AuthoredScene.h"
 #include "app/Game.h"
 #include "core/GameConfig.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/level/RangeCurve.h"
 
 namespace engine_bench {
@@ -33,6 +37,31 @@ class BenchData {
  private:
   engine::AssetStore m_Assets;
   bool m_Loaded = false;
+};
+
+// The authored scene loaded on an engine with no window and no saved preferences, over BenchData.
+// The engine is made only once the data loaded, and goes before the data does.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(tilefall::Options o = {}) {
+    if (!m_Data.Loaded()) return;
+    m_Engine = std::make_unique<engine::Engine>();
+    m_Engine->SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
+    tilefall::InstallHeadlessInput(*m_Engine);
+    o.Headless = true;  // the start screen taps itself
+    tilefall::BuildAuthoredScene(m_Engine->GetScene(), o);
+    m_Engine->GetScene().Load();
+  }
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  bool Loaded() const { return m_Engine != nullptr; }
+  engine::Engine& GetEngine() { return *m_Engine; }
+  BenchData& Data() { return m_Data; }
+
+ private:
+  BenchData m_Data;
+  std::unique_ptr<engine::Engine> m_Engine;
 };
 
 }  // namespace engine_bench

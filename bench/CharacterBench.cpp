@@ -7,14 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AuthoredScene.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchData.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Engine.h"
 #include "gameplay/characters/Character.h"
 #include "gameplay/level/LevelManager.h"
@@ -25,26 +23,21 @@ constexpr double kStep = 0.02;
 
 void CharactersFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  engine_bench::BenchData data;
-  if (!data.Loaded()) {
+  engine_bench::HeadlessGame game;
+  if (!game.Loaded()) {
     state.SkipWithError("data did not load");
     return;
   }
-  engine::Engine e;
-  e.SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
-  tilefall::Options o;
-  o.Headless = true;
-  tilefall::BuildAuthoredScene(e.GetScene(), o);
-  e.GetScene().Load();
+  engine::Engine& e = game.GetEngine();
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);  // no tutorial, no rounds until started
   VantrelSDKSlim::GameManager::Instance()->ResetGame();
   e.Frame(kStep);
 
   LevelManager* level = LevelManager::Instance();
   std::vector<Character*> characters;
-  if (engine::SceneNode* p = level->m_Player.Get()) {
-    if (count > 0) characters.push_back(p->GetComponent<Character>());
-    else p->SetActive(false);
+  if (Character* p = level->Player()) {
+    if (count > 0) characters.push_back(p);
+    else p->Node()->SetActive(false);
   }
   auto* pools = VantrelSDKSlim::PoolManager::Instance();
   const auto& tiles = level->m_Platforms;

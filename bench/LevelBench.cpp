@@ -1,58 +1,46 @@
 // Building a level from warm pools: what a level load costs once the pools hold enough copies.
 #include <benchmark/benchmark.h>
 
-#include "app/AuthoredScene.h"
-#include "app/Game.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchData.h"
-#include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
-#include "engine/assets/AssetStore.h"
 #include "engine/platform/Log.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Engine.h"
 #include "gameplay/level/LevelManager.h"
 
 namespace {
 
 void LevelLoad8x8WarmPools(benchmark::State& state) {
-  engine_bench::BenchData data;
-  if (!data.Loaded()) {
+  engine_bench::HeadlessGame game;
+  if (!game.Loaded()) {
     state.SkipWithError("data did not load");
     return;
   }
-  {
-    engine::Engine e;
-    e.SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
-    tilefall::Options o;
-    o.Headless = true;
-    tilefall::BuildAuthoredScene(e.GetScene(), o);
-    e.GetScene().Load();
-    e.Frame(1.0 / 60);  // first level load
-    auto* gm = VantrelSDKSlim::GameManager::Instance();
-    for (int i = 0; i < 3; ++i) {
-      gm->ResetGame();  // warm every list and pool
-      e.Frame(1.0 / 60);
-    }
-    long long objects = 0;
-    engine_bench::AllocStats allocs{};
-    for (auto _ : state) {
-      long long before = engine::Object::CreatedCount();
-      engine_bench::AllocScope scope;
-      gm->ResetGame();  // takes every copy back, then loads the level again
-      allocs = scope.Delta();
-      objects += engine::Object::CreatedCount() - before;
-      state.PauseTiming();
-      e.Frame(1.0 / 60);
-      state.ResumeTiming();
-    }
-    if (LevelManager::Instance()->m_Platforms.size() != 64) state.SkipWithError("the grid is not 8x8");
-    state.counters["objects_created_per_load"] =
-        benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_load"] = static_cast<double>(allocs.allocations);
-    state.counters["bytes_per_load"] = static_cast<double>(allocs.bytes);
+  engine::Engine& e = game.GetEngine();
+  e.Frame(1.0 / 60);  // first level load
+  auto* gm = VantrelSDKSlim::GameManager::Instance();
+  for (int i = 0; i < 3; ++i) {
+    gm->ResetGame();  // warm every list and pool
+    e.Frame(1.0 / 60);
   }
+  long long objects = 0;
+  engine_bench::AllocStats allocs{};
+  for (auto _ : state) {
+    long long before = engine::Object::CreatedCount();
+    engine_bench::AllocScope scope;
+    gm->ResetGame();  // takes every copy back, then loads the level again
+    allocs = scope.Delta();
+    objects += engine::Object::CreatedCount() - before;
+    state.PauseTiming();
+    e.Frame(1.0 / 60);
+    state.ResumeTiming();
+  }
+  if (LevelManager::Instance()->m_Platforms.size() != 64) state.SkipWithError("the grid is not 8x8");
+  state.counters["objects_created_per_load"] =
+      benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_load"] = static_cast<double>(allocs.allocations);
+  state.counters["bytes_per_load"] = static_cast<double>(allocs.bytes);
 }
 BENCHMARK(LevelLoad8x8WarmPools)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "app/AuthoredScene.h"
 #include "bench/BenchData.h"
@@ -22,6 +24,37 @@
 
 namespace {
 
+// A hidden window on SDL's offscreen GL; without one the benchmark is skipped.
+std::unique_ptr<engine::Window> OpenOffscreen(benchmark::State& state) {
+  std::string error;
+  engine::WindowConfig wc;
+  wc.Hidden = true;
+  wc.VSync = false;
+  auto window = engine::Window::Open(wc, &error);
+  if (!window) state.SkipWithError(("no offscreen GL: " + error).c_str());
+  return window;
+}
+
+// Arg 1 times the window's GL submission, waiting for the GPU outside the timed part; arg 0
+// times the same frame gathered by the null backend. Reports the last frame's counts.
+const engine::RenderStats& MeasureFrames(benchmark::State& state, engine::Window& window,
+                                         engine::Renderer& gatherOnly, double t) {
+  const bool withGl = state.range(0) != 0;
+  engine::Renderer& r = withGl ? window.GetRenderer() : gatherOnly;
+  for (auto _ : state) {
+    r.Render(window.DrawableWidth(), window.DrawableHeight(), t += 1.0 / 60);
+    if (!withGl) continue;
+    state.PauseTiming();
+    engine::gl::Finish();
+    state.ResumeTiming();
+  }
+  const engine::RenderStats& s = r.Stats();
+  state.counters["draw_calls"] = s.DrawCalls;
+  state.counters["batches"] = s.Batches;
+  state.counters["instances"] = s.Instances;
+  return s;
+}
+
 void RenderSubmission8x8(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine_bench::BenchData data;
@@ -31,14 +64,8 @@ void RenderSubmission8x8(benchmark::State& state) {
   }
   engine::AssetStore& assets = data.Assets();
   {
-    std::string error;
-    engine::WindowConfig wc;
-    wc.Hidden = true;
-    wc.VSync = false;
-    auto window = engine::Window::Open(wc, &error);
-    if (!window) {
-      state.SkipWithError(("no offscreen GL: " + error).c_str());
-    } else {
+    auto window = OpenOffscreen(state);
+    if (window) {
       engine::Engine e;
       e.SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
       tilefall::Options o;
@@ -52,20 +79,8 @@ void RenderSubmission8x8(benchmark::State& state) {
       engine::gl::Finish();
       engine::Renderer gatherOnly;  // the null backend: the scene walk and grouping alone
       gatherOnly.SetDataRoot(assets.Root());
-      const bool withGl = state.range(0) != 0;
-      engine::Renderer& r = withGl ? window->GetRenderer() : gatherOnly;
-      for (auto _ : state) {
-        r.Render(window->DrawableWidth(), window->DrawableHeight(), t += 1.0 / 60);
-        if (!withGl) continue;
-        state.PauseTiming();
-        engine::gl::Finish();
-        state.ResumeTiming();
-      }
-      const engine::RenderStats& s = r.Stats();
+      MeasureFrames(state, *window, gatherOnly, t);
       if (LevelManager::Instance()->m_Platforms.size() != 64) state.SkipWithError("the grid is not 8x8");
-      state.counters["draw_calls"] = s.DrawCalls;
-      state.counters["batches"] = s.Batches;
-      state.counters["instances"] = s.Instances;
     }
   }
 }
@@ -138,15 +153,9 @@ void BuildCharacters(engine::Scene& scene) {
 
 void RenderSubmissionCharacters(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto window = OpenOffscreen(state);
+  if (!window) return;
   std::string error;
-  engine::WindowConfig wc;
-  wc.Hidden = true;
-  wc.VSync = false;
-  auto window = engine::Window::Open(wc, &error);
-  if (!window) {
-    state.SkipWithError(("no offscreen GL: " + error).c_str());
-    return;
-  }
   if (!engine::TextMesh::SetDefaultFont(std::string(TILEFALL_SOURCE_DIR) + "/data/fonts/DejaVuSans-Bold.ttf", &error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -160,20 +169,7 @@ void RenderSubmissionCharacters(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) window->RenderFrame(t);  // atlas uploaded, buffers sized
     engine::gl::Finish();
     engine::Renderer gatherOnly;
-    const bool withGl = state.range(0) != 0;
-    engine::Renderer& r = withGl ? window->GetRenderer() : gatherOnly;
-    for (auto _ : state) {
-      r.Render(window->DrawableWidth(), window->DrawableHeight(), t += 1.0 / 60);
-      if (!withGl) continue;
-      state.PauseTiming();
-      engine::gl::Finish();
-      state.ResumeTiming();
-    }
-    const engine::RenderStats& s = r.Stats();
-    state.counters["draw_calls"] = s.DrawCalls;
-    state.counters["batches"] = s.Batches;
-    state.counters["instances"] = s.Instances;
-    state.counters["text_glyphs"] = s.TextGlyphs;
+    state.counters["text_glyphs"] = MeasureFrames(state, *window, gatherOnly, t).TextGlyphs;
     engine::Scene::SetCurrent(nullptr);
   }
   engine::MaterialLibrary::Instance().Clear();

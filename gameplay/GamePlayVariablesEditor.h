@@ -1,5 +1,5 @@
 // The gameplay section of the configuration: round timings and tile ratios, character
-// movement, kicks, animation variants and water (bot odds join it with the bots).
+// movement, kicks, animation variants and water, the player's running and the bots' odds.
 #pragma once
 #include <vector>
 
@@ -56,6 +56,22 @@ class GamePlayVariablesEditor {
   engine::Vec2 ActiveKickForce{};
   AnimationsData Animations;
 
+  // The player.
+  engine::Vec2 MoveSpeed{};
+  float AccelerationDuration = 0;
+  engine::Ease MoveEase = engine::Ease::Unset;
+  engine::Vec2 FPSAdjustment{1, 1};
+  float RotationSpeed = 0;
+  float KickValueDecreaseOnTapDuration = 0;
+  float PassiveKickValue = 0.3f;
+  float FullSpeedKickValue = 0.8f;
+
+  // The bots.
+  engine::Vec2 BotMoveSpeed{};
+  engine::Vec2 BotRotationSpeedLerp{};
+  RangeCurve SelectCorrectCellProb;
+  engine::Vec2 UpdateWrongCellPeriod{};
+
   // Settings without effect in this game.
   float WaterLevel = 0;
   float WaterDensity = 0;
@@ -76,7 +92,10 @@ class GamePlayVariablesEditor {
   TF_FIELDS(BetweenRoundsDuration, ShowImagesDuration, ShowTargetDuration, PlatformFallingDuration,
             SelectedPlatformsRatio, TargetImagePlatformsRatio, MoveAnimationSpeed, MoveAnimationSpeedBot, StandRadius,
             FallTriggeActivationDuration, KickThreshold, MuscleWeightOnKick, KickForceRange, KickForceUpRange,
-            KickGetUpDuration, MuscleRecoverSpeed, JumpHeightOnRecover, ActiveKickForce, Animations, WaterLevel,
+            KickGetUpDuration, MuscleRecoverSpeed, JumpHeightOnRecover, ActiveKickForce, Animations, MoveSpeed,
+            AccelerationDuration, MoveEase, FPSAdjustment, RotationSpeed, KickValueDecreaseOnTapDuration,
+            PassiveKickValue, FullSpeedKickValue, BotMoveSpeed, BotRotationSpeedLerp, SelectCorrectCellProb,
+            UpdateWrongCellPeriod, WaterLevel,
             WaterDensity, FloatThreshold, DownForce, MoveThreshold, MoveForce, GravityVelocity, StopDuration, StopEase,
             GoOutProb, WaitAfterRecover, ActiveKickDelay)
 };

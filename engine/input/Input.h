@@ -9,6 +9,10 @@
 //    lift is held back to the next Update(), and so is every later event of that finger.
 //  - Finger ids are small integers chosen by the caller (the window gives the mouse id 0 and
 //    touch-screen fingers the lowest free ids).
+//  - Held keys (GetKey) follow the same queue: a key held from the Update() after its down to
+//    the Update() after its up; a key that goes down and up within one frame is held for one.
+//    They are letters (lower case), digits and the arrow codes below, which are control
+//    characters so they never clash with a letter or a digit.
 // Main thread only.
 #pragma once
 #include <vector>
@@ -49,6 +53,16 @@ class Input {
   static bool GetKeyDown(char key);
   static void InjectKey(char key);
 
+  // Arrow keys as held-key characters.
+  static constexpr char kKeyLeft = 1, kKeyRight = 2, kKeyUp = 3, kKeyDown = 4;
+  // Keys held this frame; same characters as KeysDown plus the arrow codes.
+  static bool GetKey(char key);
+  static const std::vector<char>& KeysHeld();
+  static void InjectKeyDown(char key);
+  static void InjectKeyUp(char key);
+  // Lets go of every held or pending key (the window lost focus and will not see the ups).
+  static void InjectAllKeysUp();
+
   // Folds the queued events into this frame's touches (the window's event pump calls it).
   static void Update();
   // No fingers, nothing queued (tests, a new session).
@@ -67,6 +81,12 @@ class Input {
   static inline std::vector<RawEvent> s_Queue, s_Deferred;
   static inline Vec2 s_MousePosition{};
   static inline std::vector<char> s_Keys, s_KeyQueue;
+  struct KeyEvent {
+    char Key;
+    bool Down;
+  };
+  static inline std::vector<char> s_Held;
+  static inline std::vector<KeyEvent> s_HeldQueue, s_HeldDeferred;
 };
 
 }  // namespace engine

@@ -33,6 +33,8 @@ float ParticleSystem::random01() {
 }
 
 void ParticleSystem::emit(int count) {
+  // Room for the most particles at once, taken the first time: emitting allocates nothing after.
+  if (m_Particles.capacity() < static_cast<size_t>(std::max(MaxParticles, 0))) m_Particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
   const SceneNode* node = Node();
   const Vec3 origin = node ? node->Position() : Vec3{};
   const Quat rotation = node ? node->Rotation() : Quat::Identity();

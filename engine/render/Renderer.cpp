@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Log.h"
@@ -104,6 +106,54 @@ GLuint MakeTexture(GLint internalFormat, GLenum format, int w, int h, const void
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return t;
+}
+
+// One float attribute of an interleaved vertex; its location is its place in the list.
+struct FloatAttribute {
+  GLint Components;
+  size_t Offset;
+};
+
+// Points attributes 0.. of the bound vertex array at the bound array buffer.
+void SetFloatAttributes(std::initializer_list<FloatAttribute> attributes, size_t stride) {
+  GLuint index = 0;
+  for (const FloatAttribute& a : attributes) {
+    gl::EnableVertexAttribArray(index);
+    gl::VertexAttribPointer(index, a.Components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                            reinterpret_cast<void*>(a.Offset));
+    ++index;
+  }
+}
+
+// A vertex array over its own array buffer, refilled every frame.
+void MakeStreamVertexArray(GLuint& vao, GLuint& vbo, std::initializer_list<FloatAttribute> attributes, size_t stride) {
+  gl::GenVertexArrays(1, &vao);
+  gl::BindVertexArray(vao);
+  gl::GenBuffers(1, &vbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+  SetFloatAttributes(attributes, stride);
+}
+
+// For what lies on a surface: both faces, blended, no depth writes, pulled toward the camera so
+// it does not flicker against what is below it.
+void SetOverlayState() {
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1.0f, -2.0f);
+}
+
+// Refills a stream vertex array's buffer, growing it by doubling so steady frames reallocate nothing.
+void StreamVertices(GLuint vao, GLuint vbo, size_t& capacity, const void* vertices, size_t bytes) {
+  gl::BindVertexArray(vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
 }
 
 }  // namespace
@@ -288,13 +338,9 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint16_t)),
                    data.Indices.data(), GL_STATIC_DRAW);
     m.Count = static_cast<GLsizei>(data.Indices.size());
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
+    SetFloatAttributes({{3, offsetof(MeshVertex, Position)}, {3, offsetof(MeshVertex, Normal)},
+                        {2, offsetof(MeshVertex, Uv)}},
+                       sizeof(MeshVertex));
     gl::BindBuffer(GL_ARRAY_BUFFER, state->InstanceVbo);
     for (GLuint a = 3; a < 3 + kInstanceVec4s; ++a) {
       gl::EnableVertexAttribArray(a);
@@ -346,28 +392,12 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
   state->UiScreen = gl::GetUniformLocation(state->UiProgram, "u_Screen");
   state->UiTexture = gl::GetUniformLocation(state->UiProgram, "u_Texture");
   state->UiCoverage = gl::GetUniformLocation(state->UiProgram, "u_Coverage");
-  gl::GenVertexArrays(1, &state->UiVao);
-  gl::BindVertexArray(state->UiVao);
-  gl::GenBuffers(1, &state->UiVbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, state->UiVbo);
-  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, X)));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, U)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, R)));
-  gl::GenVertexArrays(1, &state->TextVao);
-  gl::BindVertexArray(state->TextVao);
-  gl::GenBuffers(1, &state->TextVbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, state->TextVbo);
-  const auto textStride = static_cast<GLsizei>(sizeof(TextVertex));
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, X)));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, U)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<void*>(offsetof(TextVertex, R)));
+  MakeStreamVertexArray(state->UiVao, state->UiVbo,
+                        {{2, offsetof(UiVertex, X)}, {2, offsetof(UiVertex, U)}, {4, offsetof(UiVertex, R)}},
+                        sizeof(UiVertex));
+  MakeStreamVertexArray(state->TextVao, state->TextVbo,
+                        {{3, offsetof(TextVertex, X)}, {2, offsetof(TextVertex, U)}, {4, offsetof(TextVertex, R)}},
+                        sizeof(TextVertex));
   gl::BindVertexArray(0);
   m_Gl = std::move(state);
   return true;
@@ -780,21 +810,11 @@ void Renderer::drawGl(int width, int height, double time) {
         setLit(g.Water);
       } else if (b.Kind == Pass::Blob) {
         // Lies on the ground: blended over it, pulled forward so it does not flicker.
-        gl::Disable(GL_CULL_FACE);
-        gl::Enable(GL_BLEND);
-        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl::DepthMask(GL_FALSE);
-        gl::Enable(GL_POLYGON_OFFSET_FILL);
-        gl::PolygonOffset(-1.0f, -2.0f);
+        SetOverlayState();
         setLit(g.Blob);
       } else {
         // Pictures are flat cards seen from either side, blended over what is below them.
-        gl::Disable(GL_CULL_FACE);
-        gl::Enable(GL_BLEND);
-        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl::DepthMask(GL_FALSE);
-        gl::Enable(GL_POLYGON_OFFSET_FILL);
-        gl::PolygonOffset(-1.0f, -2.0f);
+        SetOverlayState();
         setLit(g.Sprite);
       }
     }
@@ -805,20 +825,8 @@ void Renderer::drawGl(int width, int height, double time) {
   }
   if (!f.TextAll.empty()) {
     // Depth tested against the bodies, written to nobody: text is a decal on what it sits on.
-    const size_t bytes = f.TextAll.size() * sizeof(TextVertex);
-    gl::BindVertexArray(g.TextVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, g.TextVbo);
-    if (bytes > g.TextCapacity) {
-      g.TextCapacity = std::max(bytes, g.TextCapacity * 2);
-      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.TextCapacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.TextAll.data());
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    gl::Enable(GL_POLYGON_OFFSET_FILL);
-    gl::PolygonOffset(-1.0f, -2.0f);
+    StreamVertices(g.TextVao, g.TextVbo, g.TextCapacity, f.TextAll.data(), f.TextAll.size() * sizeof(TextVertex));
+    SetOverlayState();
     setLit(g.Text);
     gl::ActiveTexture(GL_TEXTURE0);
     for (const Frame::TextRun& run : f.TextRuns) {
@@ -837,14 +845,7 @@ void Renderer::drawGl(int width, int height, double time) {
 void Renderer::drawUi(int width, int height) {
   GlState& g = *m_Gl;
   Frame& f = *m_Frame;
-  const size_t bytes = f.UiVertices.size() * sizeof(UiVertex);
-  gl::BindVertexArray(g.UiVao);
-  gl::BindBuffer(GL_ARRAY_BUFFER, g.UiVbo);
-  if (bytes > g.UiCapacity) {
-    g.UiCapacity = std::max(bytes, g.UiCapacity * 2);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.UiCapacity), nullptr, GL_DYNAMIC_DRAW);
-  }
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.UiVertices.data());
+  StreamVertices(g.UiVao, g.UiVbo, g.UiCapacity, f.UiVertices.data(), f.UiVertices.size() * sizeof(UiVertex));
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);

@@ -19,11 +19,15 @@ void UiDrawList::Collect(const Scene& scene, const UiCamera* camera) {
   m_Items.clear();
   m_Canvases.clear();
   for (int i = 0; i < scene.RootCount(); ++i) findCanvases(scene.GetRoot(i));
-  std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const Canvas* a, const Canvas* b) {
+  auto before = [](const Canvas* a, const Canvas* b) {
     bool oa = a->Mode == Canvas::RenderMode::ScreenSpaceOverlay, ob = b->Mode == Canvas::RenderMode::ScreenSpaceOverlay;
     if (oa != ob) return ob;  // overlays draw over camera and world canvases
     return a->SortingOrder < b->SortingOrder;
-  });
+  };
+  // A stable insertion sort: a handful of canvases, and std::stable_sort would allocate at every
+  // pointer event.
+  for (size_t i = 1; i < m_Canvases.size(); ++i)
+    for (size_t j = i; j > 0 && before(m_Canvases[j], m_Canvases[j - 1]); --j) std::swap(m_Canvases[j], m_Canvases[j - 1]);
   UiPlacement root;
   for (const Canvas* c : m_Canvases) {
     // A world canvas with no known camera still draws; it just cannot be hit.

@@ -17,6 +17,19 @@ const char kHowToRun[] =
 
 void* LoadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+// Keys that can be held: letters, digits and the arrows (as engine::Input's arrow codes).
+char HeldKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LEFT: return Input::kKeyLeft;
+    case SDLK_RIGHT: return Input::kKeyRight;
+    case SDLK_UP: return Input::kKeyUp;
+    case SDLK_DOWN: return Input::kKeyDown;
+    default: break;
+  }
+  if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)) return static_cast<char>(sym);
+  return 0;
+}
+
 struct ContextChoice {
   int Profile, Major, Minor;
   bool Gles;
@@ -136,6 +149,7 @@ void Window::PumpEvents() {
         else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setPaused(true);
         else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setPaused(false);
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::RequestQuit();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::InjectAllKeysUp();  // no ups will come
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -153,8 +167,12 @@ void Window::PumpEvents() {
         if (m_MouseDown) Input::InjectTouchMove(0, mousePos(e.motion.x, e.motion.y));
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && e.key.keysym.sym >= 0 && e.key.keysym.sym < 128)
-          Input::InjectKey(static_cast<char>(e.key.keysym.sym));
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym >= 0 && e.key.keysym.sym < 128) Input::InjectKey(static_cast<char>(e.key.keysym.sym));
+        if (char k = HeldKey(e.key.keysym.sym)) Input::InjectKeyDown(k);
+        break;
+      case SDL_KEYUP:
+        if (char k = HeldKey(e.key.keysym.sym)) Input::InjectKeyUp(k);
         break;
       case SDL_FINGERDOWN:
         Input::InjectTouchDown(fingerFor(e.tfinger.fingerId, true), touchPos(e.tfinger.x, e.tfinger.y));

@@ -7,7 +7,8 @@
 //    says how to run instead; it never aborts.
 //  - PumpEvents() turns the mouse (finger 0 while the left button is down) and touch-screen
 //    fingers (the lowest free ids from 1) into engine::Input events, then updates Input.
-//    Positions are pixels from the bottom-left. Closing the window requests quit; going to
+//    Positions are pixels from the bottom-left. Letters, digits and arrows are held keys
+//    (arrows as Input's arrow codes) until their key-up or until the window loses focus. Closing the window requests quit; going to
 //    the background or minimising calls the pause handler with true, coming back with false.
 // Main thread only; one window per process.
 #pragma once

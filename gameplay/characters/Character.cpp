@@ -81,7 +81,8 @@ void Character::SetRefs() {
   m_SkinSelector = root->GetComponent<VantrelSDKSlim::SkinSelector>();
   m_GroundTrigger = root->GetComponentInChildren<GroundTrigger>(true);
   m_MoveObject = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Move Object");
-  m_KickParticles = root->GetComponentInChildren<engine::ParticleSystem>(true);
+  if (engine::SceneNode* puff = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Kick Particles"))
+    m_KickParticles = puff->GetComponent<engine::ParticleSystem>();
   m_Target = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Target");
   if (engine::SceneNode* kick = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Kick Volume")) m_KickCollider = kick->GetComponent<engine::SphereCollider>();
   if (engine::SceneNode* shadow = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Fake Shadow")) m_FakeShadow = shadow->GetComponent<engine::MeshRenderer>();
@@ -278,35 +279,15 @@ void Character::Kick(engine::Vec3 i_Direction, float i_KickValue) {
   StopMoving();
   if (kickBody) kickBody->AddVelocityChange(i_Direction * gp.KickForce(c) + engine::Vec3::Up() * gp.KickForceUp(c));
   if (auto* haptics = Haptics()) haptics->PlayKick();
+  OnKicked.Raise(this, i_KickValue);
   if (engine::Log::TraceEnabled())
     engine::Log::Trace("character " + Who(*this) + " kicked at " + Where(VisibleCenter()) + ": value " + Fixed2(i_KickValue) +
                        ", coefficient " + Fixed2(c));
 
-  m_KickRecoverTween.Kill();
-  engine::TweenManager* tweens = engine::TweenManager::Current();
-  if (!tweens) return;
   const float delay = engine::Lerp(gp.KickGetUpDuration.x, gp.KickGetUpDuration.y, i_KickValue);
   const float duration = engine::Lerp(gp.MuscleRecoverSpeed.x, gp.MuscleRecoverSpeed.y, i_KickValue);
   const float height = engine::Lerp(gp.JumpHeightOnRecover.x, gp.JumpHeightOnRecover.y, i_KickValue);
-  m_RecoverWeight = 0;
-  m_KickRecoverTween = tweens->To(&m_RecoverWeight, m_ReferenceMuscleWeight, duration)
-                           .SetDelay(delay)
-                           .SetUpdate(true)
-                           .SetTarget(this)
-                           .OnUpdate([this] { setPuppetWeights(m_RecoverWeight, m_RecoverWeight); })
-                           .OnStart([this, height] {
-                             if (m_IsDead) return;
-                             m_IsKicked = false;
-                             if (engine::Log::TraceEnabled()) engine::Log::Trace("character " + Who(*this) + " gets up");
-                             liftBody(height);
-                             if (engine::TweenManager* t = engine::TweenManager::Current())
-                               t->DelayedCall(height * 0.5f, [this, height] {
-                                  if (!m_IsDead) liftBody(height);
-                                }, true).SetTarget(this);
-                           })
-                           .OnComplete([this] {
-                             if (!m_IsDead) onGetUpAfterKick();
-                           });
+  startGetUp(delay, duration, height, height * 0.5f);
 }
 
 void Character::ActiveKick(engine::Vec3 i_Direction, float i_SpeedCoef) {
@@ -324,23 +305,29 @@ void Character::ActiveKick(engine::Vec3 i_Direction, float i_SpeedCoef) {
   if (engine::Rigidbody* kickBody = skin ? skin->KickBody() : nullptr)
     kickBody->AddVelocityChange((i_Direction + engine::Vec3::Up()) * engine::Lerp(gp.ActiveKickForce.x, gp.ActiveKickForce.y, i_SpeedCoef));
   if (auto* haptics = Haptics()) haptics->PlayActiveKick();
+  startGetUp(gp.KickGetUpDuration.x, gp.JumpHeightOnRecover.y, 0, gp.JumpHeightOnRecover.y * 0.5f);
+}
+
+// Lies for `delay`, then ramps muscles and pins back over `duration` (real time). At the start
+// the main body is put `lift` above the kick body under the ragdoll, and again `relift` later.
+void Character::startGetUp(float delay, float duration, float lift, float relift) {
   m_KickRecoverTween.Kill();
   engine::TweenManager* tweens = engine::TweenManager::Current();
   if (!tweens) return;
-  const float settle = gp.JumpHeightOnRecover.y;
   m_RecoverWeight = 0;
-  m_KickRecoverTween = tweens->To(&m_RecoverWeight, m_ReferenceMuscleWeight, settle)
-                           .SetDelay(gp.KickGetUpDuration.x)
+  m_KickRecoverTween = tweens->To(&m_RecoverWeight, m_ReferenceMuscleWeight, duration)
+                           .SetDelay(delay)
                            .SetUpdate(true)
                            .SetTarget(this)
                            .OnUpdate([this] { setPuppetWeights(m_RecoverWeight, m_RecoverWeight); })
-                           .OnStart([this, settle] {
+                           .OnStart([this, lift, relift] {
                              if (m_IsDead) return;
                              m_IsKicked = false;
-                             liftBody(0);
+                             if (engine::Log::TraceEnabled()) engine::Log::Trace("character " + Who(*this) + " gets up");
+                             liftBody(lift);
                              if (engine::TweenManager* t = engine::TweenManager::Current())
-                               t->DelayedCall(settle * 0.5f, [this] {
-                                  if (!m_IsDead) liftBody(0);
+                               t->DelayedCall(relift, [this, lift] {
+                                  if (!m_IsDead) liftBody(lift);
                                 }, true).SetTarget(this);
                            })
                            .OnComplete([this] {

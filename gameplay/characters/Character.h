@@ -22,6 +22,8 @@ class Character : public engine::Component {
   using Skin = VantrelSDKSlim::Shop::Skin;
   using CharacterEvent = engine::Event<Character*>;
   static inline CharacterEvent OnDie;
+  // A kick was taken (the character and the kick value): for counters and the trace.
+  static inline engine::Event<Character*, float> OnKicked;
 
   // Heights below this (kick body, world units) mean the character has left the grid.
   static constexpr float kFallHeight = -0.5f;
@@ -119,6 +121,7 @@ class Character : public engine::Component {
   void setPuppetWeights(float muscle, float pin);
   // Puts the main body over where the ragdoll lies, `height` above the kick body.
   void liftBody(float height);
+  void startGetUp(float delay, float duration, float lift, float relift);
   void enterFullRagdoll();
   void switchOff();
 

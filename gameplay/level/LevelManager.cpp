@@ -9,7 +9,7 @@
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
-#include "gameplay/characters/Character.h"
+#include "gameplay/player/CameraSwitcher.h"
 #include "engine/platform/Random.h"
 #include "ui/menus/MenuManager.h"
 
@@ -39,6 +39,7 @@ void LevelManager::OnEnable() {
   Base::OnLevelStarted.Add(this, &LevelManager::onLevelStarted);
   Base::OnLevelReset.Add(this, &LevelManager::onLevelReset);
   Base::OnLevelCompleted.Add(this, &LevelManager::onLevelCompleted);
+  Bot::OnFallToWater.Add(this, &LevelManager::OnBotFellToWater);
 }
 
 void LevelManager::OnDisable() {
@@ -46,6 +47,9 @@ void LevelManager::OnDisable() {
   Base::OnLevelStarted.Remove(this, &LevelManager::onLevelStarted);
   Base::OnLevelReset.Remove(this, &LevelManager::onLevelReset);
   Base::OnLevelCompleted.Remove(this, &LevelManager::onLevelCompleted);
+  Bot::OnFallToWater.Remove(this, &LevelManager::OnBotFellToWater);
+  if (TutorialTrigger* trigger = m_TutorialTrigger ? m_TutorialTrigger->GetComponent<TutorialTrigger>() : nullptr)
+    trigger->OnTrigger.Remove(this, &LevelManager::onTutorialTrigger);
 }
 
 void LevelManager::SetRefs() {
@@ -82,12 +86,13 @@ void LevelManager::onLevelLoaded() {
       m_Platforms.emplace_back(tile);
     }
 
-  engine::SceneNode* player = pools ? pools->Dequeue(ePoolType::Player) : nullptr;
+  engine::SceneNode* playerNode = pools ? pools->Dequeue(ePoolType::Player) : nullptr;
+  ::Player* player = playerNode ? playerNode->GetComponent<::Player>() : nullptr;
   m_Player = player;
-  if (Character* body = player ? player->GetComponent<Character>() : nullptr) {
-    body->Initialize({0, levels.CharaceterAppearOffset, 0});
-    body->SetNumber(456);
-    body->IsBlockMove = true;
+  if (player) {
+    player->Initialize({0, levels.CharaceterAppearOffset, 0});
+    player->SetNumber(456);
+    player->IsBlockMove = true;
   }
 
   if (engine::SceneNode* node = pools ? pools->Dequeue(BillboardKind(theme.ThemeType)) : nullptr)
@@ -95,6 +100,10 @@ void LevelManager::onLevelLoaded() {
       m_Billboard = board;
       board->Initialize(b * static_cast<float>(n) / 2 + levels.BillboardOffset);
     }
+  if (CameraSwitcher* cameras = CameraSwitcher::Instance()) {
+    cameras->SetTargets(player, m_Billboard ? m_Billboard->CameraTarget() : nullptr);
+    cameras->SwitchCamera(CameraSwitcher::eCameraType::MainMenuCamera);
+  }
 
   if (engine::Log::TraceEnabled()) engine::Log::Trace("level " + std::to_string(CurrentLevel()) + " built: " + std::to_string(n) + "x" +
                      std::to_string(n) + " tiles, theme " + std::string(engine::EnumName(theme.ThemeType)) +
@@ -105,6 +114,10 @@ void LevelManager::onLevelLoaded() {
 }
 
 void LevelManager::onLevelStarted() {
+  if (CameraSwitcher* cameras = CameraSwitcher::Instance()) {
+    cameras->SetTargets(m_Player.Get(), m_Billboard ? m_Billboard->CameraTarget() : nullptr);
+    cameras->SwitchCamera(CameraSwitcher::eCameraType::StandCamera);
+  }
   if (VantrelSDKSlim::MenuManager* m = VantrelSDKSlim::MenuManager::Instance()) m->OpenMenuScreen("Screen_Game");
   const LevelThemeData& theme = CurrentTheme();
   Theme = theme.RandomTheme();
@@ -119,9 +132,9 @@ void LevelManager::onLevelCompleted() {
 // --- characters ---
 
 engine::Vec3 LevelManager::playerPosition() const {
-  const Character* body = m_Player ? m_Player->GetComponent<Character>() : nullptr;
-  if (const engine::Rigidbody* rb = body ? body->Body() : nullptr) return rb->Position();
-  return m_Player ? m_Player->Position() : engine::Vec3{};
+  const ::Player* player = m_Player.Get();
+  if (const engine::Rigidbody* rb = player ? player->Body() : nullptr) return rb->Position();
+  return player ? player->Node()->Position() : engine::Vec3{};
 }
 
 engine::Vec3 LevelManager::randomSpawnPosition() const {
@@ -139,14 +152,15 @@ engine::Vec3 LevelManager::randomSpawnPosition() const {
 
 void LevelManager::spawnBot() {
   PoolManager* pools = PoolManager::Instance();
-  engine::SceneNode* bot = pools ? pools->Dequeue(ePoolType::Bot_DefaultTheme) : nullptr;
+  engine::SceneNode* node = pools ? pools->Dequeue(ePoolType::Bot_DefaultTheme) : nullptr;
+  Bot* bot = node ? node->GetComponent<Bot>() : nullptr;
   if (!bot) return;
   m_Bots.emplace_back(bot);
-  const engine::Vec3 at = randomSpawnPosition() + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0};
-  if (Character* body = bot->GetComponent<Character>()) body->Initialize(at);
+  bot->Initialize(randomSpawnPosition() + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0});
 }
 
 void LevelManager::StartGameWithoutTutorial() {
+  if (::Player* player = m_Player.Get()) player->IsBlockMove = false;
   m_Bots.clear();
   // The count is drawn anew before each spawn; a kind without models lends none.
   for (int guard = 0; guard < 256 && static_cast<int>(m_Bots.size()) < Config().Levels.GetBotNumber(); ++guard) {
@@ -159,15 +173,19 @@ void LevelManager::StartGameWithoutTutorial() {
 
 void LevelManager::OnBotFellToWater() {
   ++m_KilledBotsNumber;
-  if (m_KilledBotsNumber == static_cast<int>(m_Bots.size()))
-    if (engine::Log::TraceEnabled()) engine::Log::Trace("every bot is in the water: the level is won");
+  if (m_KilledBotsNumber != static_cast<int>(m_Bots.size())) return;
+  if (engine::Log::TraceEnabled()) engine::Log::Trace("every bot is in the water: the level is won");
+  if (::Player* player = m_Player.Get()) player->CompleteLevel();
 }
 
 // --- tutorial ---
 
-// Unblocks the player's movement; with no player lent yet there is nothing to unblock, and no
-// bots or rounds start until the next tutorial steps.
-void LevelManager::StartTutorial() {}
+// Unblocks the player's movement; no bots or rounds yet.
+void LevelManager::StartTutorial() {
+  if (::Player* player = m_Player.Get()) player->IsBlockMove = false;
+}
+
+void LevelManager::onTutorialTrigger() { SetRoundState(eRoundState::PlatformsFall); }
 
 void LevelManager::TutorialSpawnBots() {
   m_Bots.clear();
@@ -197,6 +215,12 @@ void LevelManager::TutorialShowImages() {
       p->SetImage(wrongPicture(), false);
       m_WrongPlatforms.emplace_back(p);
     }
+  for (const auto& bot : m_Bots)
+    if (bot) bot->StartTutorialMoving();
+  if (TutorialTrigger* trigger = m_TutorialTrigger ? m_TutorialTrigger->GetComponent<TutorialTrigger>() : nullptr) {
+    trigger->OnTrigger.Remove(this, &LevelManager::onTutorialTrigger);
+    trigger->OnTrigger.Add(this, &LevelManager::onTutorialTrigger);
+  }
 }
 
 // --- round state machine ---

@@ -9,6 +9,8 @@
 #include "engine/tween/Tween.h"
 #include "gameplay/board/Billboard.h"
 #include "gameplay/board/Platform.h"
+#include "gameplay/bots/Bot.h"
+#include "gameplay/player/Player.h"
 #include "gameplay/level/LevelTypes.h"
 #include "gameplay/themes/LevelThemeTypes.h"
 
@@ -21,9 +23,8 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
 
   std::vector<engine::Ref<Platform>> m_Platforms;
   engine::Ref<Billboard> m_Billboard;
-  // Characters come from the pools; until their recipes exist none is lent.
-  engine::Ref<engine::SceneNode> m_Player;
-  std::vector<engine::Ref<engine::SceneNode>> m_Bots;
+  engine::Ref<::Player> m_Player;
+  std::vector<engine::Ref<Bot>> m_Bots;
   engine::Ref<engine::SceneNode> m_CompleteParticlesParent;
   engine::Ref<engine::SceneNode> m_TutorialArrow;
   engine::Ref<engine::SceneNode> m_TutorialTrigger;
@@ -39,6 +40,7 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
   int m_KilledBotsNumber = 0;
   engine::TweenHandle m_ChangeStateTween;
 
+  ::Player* Player() const { return m_Player.Get(); }
   eRoundState RoundState() const { return m_RoundState; }
   void SetRoundState(eRoundState state);
   int m_PlatformsCount() const { return m_RowNumber * m_ColumnNumber; }
@@ -51,6 +53,7 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
   void PreLevelComplete();
   // A bot of this level fell into the water (the bots' fall event).
   void OnBotFellToWater();
+  void onTutorialTrigger();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,12 +1,9 @@
 // tilefall --catalogue-check and --catalogue-fix, and the catalogue checks at start-up, run as
 // the real program over copies of the data folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,28 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRunner.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;  // stdout and stderr together
-};
-
-RunResult Tilefall(const std::string& args) {
-  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/app/tilefall " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tilefall::testing::RunResult;
+using tilefall::testing::Tilefall;
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,36 +1,21 @@
 // Runs the real tilefall program as a child process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/ProgramRunner.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;  // stdout and stderr together
-};
-
-RunResult Tilefall(const std::string& args) {
-  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/app/tilefall " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tilefall::testing::RunResult;
+using tilefall::testing::Tilefall;
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -18,11 +18,10 @@ class ScreenStandInsTest : public tilefall::testing::GameFixture {
     engine::Input::Reset();
     GameFixture::TearDown();
   }
+  // The game's input pump folds the tap in: down in the next frame, up in the one after.
   void Tap() {
     engine::Input::InjectTap(0, {270, 480});
-    engine::Input::Update();
-    Frames(1);
-    engine::Input::Update();
+    Frames(2);
   }
 };
 
@@ -58,14 +57,12 @@ TEST_F(ScreenStandInsTest, DevelopmentKeysCallTheDebugOperations) {
                {'p', 2, eGameState::Idle}, {'x', 2, eGameState::Idle}};
   for (const Case& c : cases) {
     engine::Input::InjectKey(c.key);
-    engine::Input::Update();
     Frames(1);
     EXPECT_EQ(VantrelSDKSlim::StorageManager::Instance()->CurrentLevel(), c.level) << c.key;
     EXPECT_EQ(GameManager::Instance()->GameState, c.state) << c.key;
   }
   engine::Application::SetDevelopmentBuild(false);
   engine::Input::InjectKey('n');
-  engine::Input::Update();
   Frames(1);
   EXPECT_EQ(VantrelSDKSlim::StorageManager::Instance()->CurrentLevel(), 2) << "no shortcuts in a release build";
 }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/KickDemo.h"
+#include "app/ScreenStandIns.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/characters/Character.h"
 #include "gameplay/level/LevelManager.h"
@@ -29,6 +31,8 @@ class CharacterScenario : public tilefall::testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    // The level stays on its start screen: no rounds and no level bots, only the ones a test spawns.
+    if (auto* screens = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>()) screens->TapStartScreen = false;
     Frames(1);
     StorageManager::Instance()->SetCurrentLevel(2);
     GameManager::Instance()->ResetGame();
@@ -42,8 +46,7 @@ class CharacterScenario : public tilefall::testing::GameFixture {
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   const GamePlayVariablesEditor& GP() { return GameConfig::Instance()->GamePlay; }
   Character* Player() {
-    engine::SceneNode* node = LevelManager::Instance()->m_Player.Get();
-    return node ? node->GetComponent<Character>() : nullptr;
+    return LevelManager::Instance()->Player();
   }
   Character* SpawnBot(engine::Vec3 at) {
     engine::SceneNode* node = PoolManager::Instance()->Dequeue(ePoolType::Bot_DefaultTheme);
@@ -55,6 +58,14 @@ class CharacterScenario : public tilefall::testing::GameFixture {
   engine::Vec3 OnTile(int i) {
     const auto& tiles = LevelManager::Instance()->m_Platforms;
     return tiles.at(static_cast<size_t>(i))->Node()->Position() + engine::Vec3{0, 1, 0};
+  }
+  // A bare character body (no steering of its own), as the kick demo's runner is.
+  Character* SpawnBody(engine::Vec3 at) {
+    const engine::Prefab* prefab = engine::PrefabRegistry::Find("Demo Runner");
+    engine::SceneNode* node = prefab ? m_Engine->GetScene().Instantiate(*prefab) : nullptr;
+    Character* c = node ? node->GetComponent<Character>() : nullptr;
+    if (c) c->Initialize(at);
+    return c;
   }
   static float KickHeight(Character* c) { return c->ActiveSkin()->KickBody()->Position().y; }
   // Counts trace lines that contain `text`.
@@ -83,7 +94,7 @@ TEST_F(CharacterScenario, APlayerDroppedAboveATileLandsAndStands) {
 }
 
 TEST_F(CharacterScenario, AKickThrowsTheBodyAndItGetsUpAfterTheBlendedDelay) {
-  Character* bot = SpawnBot(OnTile(5));
+  Character* bot = SpawnBody(OnTile(5));
   ASSERT_NE(bot, nullptr);
   Seconds(2);
   const float standing = KickHeight(bot);
@@ -111,7 +122,7 @@ TEST_F(CharacterScenario, AKickThrowsTheBodyAndItGetsUpAfterTheBlendedDelay) {
 }
 
 TEST_F(CharacterScenario, KicksThatDoNothing) {
-  Character* bot = SpawnBot(OnTile(5));
+  Character* bot = SpawnBody(OnTile(5));
   ASSERT_NE(bot, nullptr);
   Seconds(2);
   struct Case {
@@ -136,7 +147,7 @@ TEST_F(CharacterScenario, KicksThatDoNothing) {
 }
 
 TEST_F(CharacterScenario, ASecondKickDuringTheFirstIsIgnored) {
-  Character* bot = SpawnBot(OnTile(5));
+  Character* bot = SpawnBody(OnTile(5));
   ASSERT_NE(bot, nullptr);
   Seconds(2);
   int kicks = 0;
@@ -159,7 +170,7 @@ TEST_F(CharacterScenario, OffTheGridItFallsDiesOnceGoesLimpAndIsSwitchedOff) {
   for (const Case& c : cases) {
     const auto& tiles = LevelManager::Instance()->m_Platforms;
     const engine::Vec3 edge = tiles.back()->Node()->Position();  // a corner tile
-    Character* bot = SpawnBot(c.kicked ? edge + engine::Vec3{0, 1, 0} : engine::Vec3{30, 1, 0});
+    Character* bot = SpawnBody(c.kicked ? edge + engine::Vec3{0, 1, 0} : engine::Vec3{30, 1, 0});
     ASSERT_NE(bot, nullptr) << c.how;
     if (c.kicked) {
       Seconds(1.5);
@@ -190,7 +201,7 @@ TEST_F(CharacterScenario, OffTheGridItFallsDiesOnceGoesLimpAndIsSwitchedOff) {
 }
 
 TEST_F(CharacterScenario, ACharacterThatLeavesTheWorldCountsAsFallen) {
-  Character* bot = SpawnBot(OnTile(5));
+  Character* bot = SpawnBody(OnTile(5));
   ASSERT_NE(bot, nullptr);
   Seconds(0.5);
   bot->Body()->SetPosition({1e6f, 0, 0});

@@ -84,6 +84,8 @@ TEST_F(LevelScenario, LevelsBuildTheirGridInTheirTheme) {
 }
 
 TEST_F(LevelScenario, FullRoundWithRealFallingTiles) {
+  // No bots: their falls would win the level and stop the rounds this test follows.
+  Config().Levels.BotsNumber = RangeCurve{};
   Load(2);
   std::vector<std::pair<eRoundState, int>> events;
   auto token = LevelManager::OnRoundStateChanged.Add([&](eRoundState s, int r) { events.emplace_back(s, r); });

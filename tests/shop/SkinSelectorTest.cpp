@@ -39,7 +39,7 @@ class SkinSelectors : public tilefall::testing::GameFixture {
     preview->SetRefs();
     node->SetActive(true);
   }
-  Character* Player() { return LevelManager::Instance()->m_Player->GetComponent<Character>(); }
+  Character* Player() { return LevelManager::Instance()->Player(); }
 
   ShopManager* shop = nullptr;
   const std::vector<ItemData>* items = nullptr;

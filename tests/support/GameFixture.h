@@ -10,6 +10,7 @@
 #include "app/AuthoredScene.h"
 #include "app/Game.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -31,8 +32,10 @@ class GameFixture : public ::testing::Test {
     ASSERT_FALSE(error) << error->What();
     m_Engine = std::make_unique<engine::Engine>();
     m_Engine->SetPrefs(prefs ? std::move(prefs) : std::make_unique<engine::MemoryPreferenceStore>());
-    Options o;
+    Options o = m_Options;
     o.Headless = true;
+    engine::Input::Reset();  // fingers are process-wide; no test inherits another's
+    InstallHeadlessInput(*m_Engine);
     BuildAuthoredScene(m_Engine->GetScene(), o);
     m_Engine->GetScene().Load();
   }
@@ -51,6 +54,7 @@ class GameFixture : public ::testing::Test {
   }
   engine::PreferenceStore& Prefs() { return *m_Engine->Prefs(); }
 
+  Options m_Options;  // set before Start (SetUp) to build the scene differently, e.g. Autoplay
   std::unique_ptr<engine::AssetStore> m_Assets;
   std::unique_ptr<engine::Engine> m_Engine;
 };

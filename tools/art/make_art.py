@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's 2D art into data/sprites: picture sets, theme badges, logo, coin, arrow.
+"""Draws the game's 2D art into data/sprites: picture sets, theme badges, logo, coin, arrow,
+joystick ring and handle.
 
 Run with Debian's python3 and python3-pil:  /usr/bin/python3 tools/art/make_art.py
   --check   redraw in memory and compare pixels with the files on disk (exit 1 on a difference)
@@ -566,6 +567,37 @@ def arrow():
     return c.finish(outline=2)
 
 
+def joystick_ring():
+    """The joystick's base: a soft white rim over a faint fill, tinted by the game at run time."""
+    size = 256
+    img = Image.new("RGBA", (size * S, size * S), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    r, rim = 120 * S, 12 * S
+    c = size * S / 2
+    # A faint dark halo keeps the white rim readable over the white tiles.
+    d.ellipse([c - r - 3 * S, c - r - 3 * S, c + r + 3 * S, c + r + 3 * S], outline=(20, 16, 32, 70), width=rim + 6 * S)
+    img = img.filter(ImageFilter.GaussianBlur(3 * S))
+    d = ImageDraw.Draw(img)
+    d.ellipse([c - r, c - r, c + r, c + r], fill=(255, 255, 255, 56))
+    d.ellipse([c - r, c - r, c + r, c + r], outline=(255, 255, 255, 235), width=rim)
+    return img.filter(ImageFilter.GaussianBlur(1 * S)).resize((size, size), Image.LANCZOS)
+
+
+def joystick_handle():
+    """The knob under the finger: solid white with a soft shadow below it."""
+    size = 128
+    img = Image.new("RGBA", (size * S, size * S), (0, 0, 0, 0))
+    c = size * S / 2
+    r = 50 * S
+    shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(shadow).ellipse([c - r, c - r + 5 * S, c + r, c + r + 5 * S], fill=(20, 16, 32, 120))
+    img.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(5 * S)))
+    d = ImageDraw.Draw(img)
+    d.ellipse([c - r, c - r, c + r, c + r], fill=(255, 255, 255, 255))
+    d.ellipse([c - r + 6 * S, c - r + 6 * S, c + r - 6 * S, c + r - 6 * S], fill=(246, 246, 250, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def all_images():
     out = {}
     for folder, pics in PICTURES.items():
@@ -576,6 +608,8 @@ def all_images():
     out["Logo.png"] = logo()
     out["Coin.png"] = coin()
     out["Arrow.png"] = arrow()
+    out["Joystick/Ring.png"] = joystick_ring()
+    out["Joystick/Handle.png"] = joystick_handle()
     return out
 
 

@@ -1,0 +1,68 @@
+// A headless batch: the autoplay agent plays N levels in a row; after each result a game reset
+// starts the next level (the won level's successor, or the lost level again). Each level is one
+// line on the terminal and one entry of a JSON report.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/scene/Component.h"
+
+class Character;
+enum class eRoundState : int32_t;
+
+namespace engine {
+class Engine;
+}
+
+namespace tilefall {
+
+struct LevelResult {
+  int Level = 0;
+  std::string Theme;
+  int Grid = 0;
+  int Bots = 0;
+  int Rounds = 0;
+  bool Won = false;
+  double Duration = 0;  // game seconds from the level's start to its result
+  int Kicks = 0;
+  int BotsFallen = 0;
+};
+
+// Watches the game's events and keeps one result per level.
+class BatchRecorder : public engine::Component {
+ public:
+  int LevelsWanted = 1;
+  double LevelTimeLimit = 300;  // game seconds; a level still running then counts as lost
+  std::vector<LevelResult> Results;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  bool Done() const { return static_cast<int>(Results.size()) >= LevelsWanted; }
+
+ private:
+  void onLevelStarted();
+  void onLevelCompleted() { finish(true); }
+  void onLevelFailed() { finish(false); }
+  void onRoundStateChanged(eRoundState state, int round);
+  void onKicked(::Character* who, float value);
+  void onBotFell() { ++m_Current.BotsFallen; }
+  void finish(bool won);
+  void nextLevel();
+
+  LevelResult m_Current;
+  bool m_Running = false;
+  double m_StartedAt = 0;
+};
+
+// The report as the batch writes it (byte-identical for the same seed and a fresh store).
+std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results);
+std::string SummaryLine(const LevelResult& r);
+// Runs the batch on an engine whose scene is loaded; returns the process exit code.
+int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed);
+// Whether the report can be written there (checked before playing); the reason when not.
+bool CheckReportPath(const std::string& path, std::string* why);
+
+}  // namespace tilefall

@@ -1,0 +1,195 @@
+#include "gameplay/player/Player.h"
+
+#include "core/GameConfig.h"
+#include "core/GameManagerBase.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/player/CameraSwitcher.h"
+#include "ui/input/InputManager.h"
+
+using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::eGameState;
+
+namespace {
+
+bool IsPlaying() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->GameState == eGameState::Playing;
+}
+
+void Switch(CameraSwitcher::eCameraType type) {
+  if (CameraSwitcher* cameras = CameraSwitcher::Instance()) cameras->SwitchCamera(type);
+}
+
+}  // namespace
+
+void Player::OnEnable() {
+  Character::OnEnable();
+  m_IsComplete = false;
+  VantrelSDKSlim::InputManager::OnInputDown.Add(this, &Player::onInputDown);
+  VantrelSDKSlim::InputManager::OnInputUp.Add(this, &Player::onInputUp);
+  GameManager::OnLevelCompleted.Add(this, &Player::onLevelCompleted);
+  GameManager::OnLevelFailed.Add(this, &Player::onLevelFailed);
+}
+
+void Player::OnDisable() {
+  Character::OnDisable();
+  VantrelSDKSlim::InputManager::OnInputDown.Remove(this, &Player::onInputDown);
+  VantrelSDKSlim::InputManager::OnInputUp.Remove(this, &Player::onInputUp);
+  GameManager::OnLevelCompleted.Remove(this, &Player::onLevelCompleted);
+  GameManager::OnLevelFailed.Remove(this, &Player::onLevelFailed);
+  m_WinTween.Kill();
+  m_CompletedTween.Kill();
+  m_TurnTween.Kill();
+  m_KickValueOnTapTween.Kill();
+  m_AccelerationTween.Kill();
+}
+
+void Player::Initialize(engine::Vec3 i_Position) {
+  Character::Initialize(i_Position);
+  m_IsTapKickComplete = false;
+  IsBlockMove = false;
+  m_IsRunning = false;
+  m_RunAnimationClip = m_GameplayParameters().Animations.PlayerRunAnimationClip;
+  if (engine::Puppet* puppet = PuppetMaster()) puppet->SetMode(engine::PuppetMode::Active);
+  if (engine::Rigidbody* body = Body()) body->Node()->SetLocalRotation(engine::Quat::Identity());
+  if (engine::Animator* animator = Animator()) {
+    animator->SetTrigger("IsStand");
+    animator->SetInteger("StandType", m_StandAnimationClip);
+  }
+}
+
+void Player::onInputDown(engine::Vec2) {
+  if (!IsBlockMove) StartMoving();
+}
+
+void Player::onInputUp() {
+  if (!IsBlockMove) StopMoving();
+}
+
+void Player::StartMoving() {
+  if (m_IsDead || !IsPlaying()) return;
+  OnStartRunning.Raise();
+  Switch(CameraSwitcher::eCameraType::MoveCamera);
+  const GamePlayVariablesEditor& gp = m_GameplayParameters();
+  engine::TweenManager* tweens = engine::TweenManager::Current();
+  m_AccelerationTween.Kill();
+  MoveSpeed = gp.MoveSpeed.x;
+  m_KickValueOnTapTween.Kill();
+  m_IsTapKickComplete = false;
+  m_KickValue = 1;
+  if (tweens) {
+    m_AccelerationTween = tweens->To(&MoveSpeed, gp.MoveSpeed.y, gp.AccelerationDuration).SetEase(gp.MoveEase).SetTarget(this);
+    m_KickValueOnTapTween = tweens->To(&m_KickValue, gp.PassiveKickValue, gp.KickValueDecreaseOnTapDuration)
+                                .SetTarget(this)
+                                .OnComplete([this] { m_IsTapKickComplete = true; });
+  }
+  Character::StartMoving();
+}
+
+void Player::StopMoving() {
+  Character::StopMoving();
+  OnStopRunning.Raise();
+  // The decay would write the kick value back: a standing player kicks nobody.
+  m_KickValueOnTapTween.Kill();
+  m_KickValue = 0;
+  Switch(CameraSwitcher::eCameraType::StandCamera);
+}
+
+void Player::Update() {
+  Character::Update();
+  const engine::Time* time = engine::Time::Current();
+  const float dt = time ? time->UnscaledDeltaTime() : 0;
+  if (dt > 0) m_Fps = 1.0f / dt;
+}
+
+void Player::FixedUpdate() {
+  Character::FixedUpdate();
+  if (IsBlockMove) return;
+  engine::Rigidbody* body = Body();
+  VantrelSDKSlim::InputManager* input = VantrelSDKSlim::InputManager::Instance();
+  if (!body || !m_IsRunning || m_IsDead) return;
+  const GamePlayVariablesEditor& gp = m_GameplayParameters();
+  const float f = engine::Lerp(gp.FPSAdjustment.x, gp.FPSAdjustment.y, engine::Clamp01((m_Fps - 1) / 59));
+  const engine::Vec2 j = input ? input->JoystickDirection() : engine::Vec2{};
+  const engine::Vec3 d{j.x, 0, j.y};
+  const engine::Quat facing = engine::Quat::LookRotation(d);  // a zero direction faces world forward
+  const engine::Quat turned = engine::Quat::Slerp(body->Rotation(), facing, gp.RotationSpeed);
+  body->SetRotation(turned);
+  const engine::Vec3 forward = turned * engine::Vec3::Forward();
+  const engine::Vec3 run = forward * (f * j.Length() * MoveSpeed);
+  body->SetVelocity({run.x, body->Velocity().y, run.z});
+  if (m_IsTapKickComplete) {
+    const float full = gp.MoveSpeed.y > 0 ? engine::Clamp01(body->Velocity().Length() / gp.MoveSpeed.y) : 0;
+    m_KickValue = engine::Lerp(gp.PassiveKickValue, gp.FullSpeedKickValue, full);
+  }
+}
+
+void Player::FallToWater() {
+  if (!IsPlaying() || m_IsDead || IsBlockMove) return;
+  Character::FallToWater();
+  OnDie.Raise(this);
+  IsBlockMove = true;
+}
+
+void Player::FinalDeath() {
+  if (!IsPlaying()) return;
+  Switch(CameraSwitcher::eCameraType::GameOver);
+  IsBlockMove = true;
+  Character::FinalDeath();
+  if (VantrelSDKSlim::GameConfig* config = VantrelSDKSlim::GameConfig::Instance()) config->Haptics.PlayLevelFail();
+  if (GameManager* gm = GameManager::Instance()) gm->GameOver(true);
+}
+
+void Player::CompleteLevel() {
+  if (m_IsDead || m_IsComplete) return;
+  m_IsComplete = true;
+  if (engine::Animator* animator = Animator()) animator->SetSpeed(1);
+  engine::TweenManager* tweens = engine::TweenManager::Current();
+  if (!tweens) return;
+  m_WinTween.Kill();
+  m_WinTween = tweens->DelayedCall(0.3f, [this] {
+                        if (m_IsDead) return;
+                        acceptWin();
+                        if (engine::TweenManager* t = engine::TweenManager::Current())
+                          m_CompletedTween = t->DelayedCall(1.0f, [] {
+                                                if (GameManager* gm = GameManager::Instance()) gm->LevelCompleted();
+                                              }, true).SetTarget(this);
+                      }, true).SetTarget(this);
+}
+
+void Player::acceptWin() {
+  IsBlockMove = true;
+  StopMoving();
+  Switch(CameraSwitcher::eCameraType::LevelComplete);
+  if (engine::Rigidbody* body = Body())
+    if (engine::TweenManager* tweens = engine::TweenManager::Current()) {
+      const engine::Quat from = body->Rotation(), to = engine::Quat::Euler(0, -180, 0);
+      m_TurnTween.Kill();
+      m_TurnT = 0;
+      m_TurnTween = tweens->To(&m_TurnT, 1.0f, 0.4f).SetTarget(this).OnUpdate([this, from, to] {
+        if (engine::Rigidbody* b = Body()) b->SetRotation(engine::Quat::Slerp(from, to, m_TurnT));
+      });
+    }
+  PlayDanceAnimation();
+  if (LevelManager* level = LevelManager::Instance()) level->PreLevelComplete();
+}
+
+void Player::PlayDanceAnimation() {
+  m_IsRunning = false;
+  if (engine::Rigidbody* body = Body()) body->SetVelocity({0, 0, 0});
+  if (engine::Animator* animator = Animator()) {
+    animator->ResetTrigger("IsStandPose");
+    animator->ResetTrigger("IsRun");
+    animator->SetTrigger("IsDance");
+    animator->SetInteger("DanceType", m_GameplayParameters().Animations.RandomDanceClip());
+  }
+}
+
+void Player::PlayWinAnimation() {
+  m_IsRunning = false;
+  if (engine::Rigidbody* body = Body()) body->SetVelocity({0, 0, 0});
+  if (engine::Animator* animator = Animator()) animator->SetTrigger("Win");
+}

@@ -1,0 +1,82 @@
+// tilefall --headless --autoplay --levels N --seed S --report PATH, run as the real program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/ProgramRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tilefall::testing::Tilefall;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class AutoplayBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tilefall-batch-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {
+  const std::string args = "--headless --autoplay --levels 3 --seed 7 --report ";
+  auto first = Tilefall(args + (dir / "a.json").string());
+  auto second = Tilefall(args + (dir / "b.json").string());
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  const std::string a = ReadText(dir / "a.json"), b = ReadText(dir / "b.json");
+  EXPECT_EQ(a, b) << "byte-identical for the same seed";
+  EXPECT_EQ(first.out, second.out) << "and the same summary lines";
+  const auto report = nlohmann::json::parse(a);
+  EXPECT_EQ(report["seed"], 7);
+  ASSERT_EQ(report["levels"].size(), 3u);
+  EXPECT_EQ(report["levels"][0]["level"], 1);
+  EXPECT_EQ(report["levels"][0]["grid"], 3);
+  EXPECT_EQ(report["levels"][0]["bots"], 2) << "the tutorial's two bots";
+  for (const auto& level : report["levels"]) {
+    for (const char* key : {"level", "theme", "grid", "bots", "rounds", "result", "duration", "kicks", "bots_fallen"})
+      EXPECT_TRUE(level.contains(key)) << key;
+    EXPECT_TRUE(level["result"] == "won" || level["result"] == "lost");
+    EXPECT_GT(level["duration"].get<double>(), 0);
+    if (level["result"] == "won") {
+      EXPECT_EQ(level["bots_fallen"], level["bots"]) << "a win needs every bot in the water";
+    }
+  }
+  EXPECT_NE(first.out.find("level 1 (Theme1, 3x3, 2 bots): "), std::string::npos) << first.out;
+  EXPECT_FALSE(fs::exists(dir / "a.json.tmp"));
+}
+
+TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {
+  struct Case {
+    std::string args;
+    const char* expect;
+  } cases[] = {
+      {"--headless --autoplay --levels 0 --seed 1", "--levels needs a positive number"},
+      {"--headless --autoplay --levels 2 --seed -1", "--seed needs a non-negative number"},
+      {"--headless --autoplay --levels 2 --seed 1 --report " + (dir / "missing" / "r.json").string(), "--report: cannot write"},
+      {"--headless --autoplay --levels 2 --seed 1 --report " + dir.string(), "is a folder"},
+      {"--autoplay --levels 2", "needs --headless --autoplay"},
+      {"--headless --report r.json", "needs --levels"},
+  };
+  for (const Case& c : cases) {
+    auto r = Tilefall(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Whole levels played: the tutorial by touches alone, losing on a wrong tile, winning when the
+// last bot is in the water, and the kick value right after a touch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/AutoplayAgent.h"
+#include "core/GameConfig.h"
+#include "core/GameManagerBase.h"
+#include "core/StorageManagerBase.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "gameplay/level/LevelManager.h"
+#include "support/GameFixture.h"
+#include "ui/input/InputManager.h"
+
+using namespace VantrelSDKSlim;
+
+namespace {
+
+class PlayScenario : public tilefall::testing::GameFixture {
+ protected:
+  void SetUp() override {
+    m_Options.Autoplay = Autoplay();
+    GameFixture::SetUp();
+    GameManager::OnLevelCompleted.Add(this, &PlayScenario::onCompleted);
+    GameManager::OnLevelFailedNoContinue.Add(this, &PlayScenario::onFailed);
+    Frames(1);
+  }
+  void TearDown() override {
+    GameManager::OnLevelCompleted.Remove(this, &PlayScenario::onCompleted);
+    GameManager::OnLevelFailedNoContinue.Remove(this, &PlayScenario::onFailed);
+    GameFixture::TearDown();
+  }
+  virtual bool Autoplay() const { return false; }
+  void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
+  // Loads the level and lets the start-screen stand-in start it.
+  void Play(int level) {
+    StorageManager::Instance()->SetCurrentLevel(level);
+    GameManager::Instance()->ResetGame();
+    for (int i = 0; i < 5 * 60 && GameManager::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
+    ASSERT_EQ(GameManager::Instance()->GameState, eGameState::Playing);
+  }
+  LevelManager* LM() { return LevelManager::Instance(); }
+  Player* P() { return LM()->Player(); }
+  // Sends a bot into the water.
+  void Drown(Bot* bot) { bot->Initialize({40, 2, 0}); }
+
+  void onCompleted() { ++completed; }
+  void onFailed() { ++failed; }
+  int completed = 0, failed = 0;
+};
+
+class AutoplayScenario : public PlayScenario {
+  bool Autoplay() const override { return true; }
+};
+
+TEST_F(AutoplayScenario, TheTutorialIsWonByTouchesAlone) {
+  Play(1);
+  for (int i = 0; i < 60 * 60 && completed == 0 && failed == 0; ++i) Frames(1);
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(completed, 1) << "the agent walked onto the target tile and both bots fell";
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
+}
+
+TEST_F(PlayScenario, APlayerOnAWrongTileAtTheFallLosesOnce) {
+  Play(2);
+  // Stand the player on a tile that will not show the target.
+  bool placed = false;
+  for (int i = 0; i < 30 * 60 && !placed; ++i) {
+    Frames(1);
+    if (LM()->RoundState() == eRoundState::ShowTargetImage) {
+      for (const auto& tile : LM()->m_Platforms)
+        if (tile && !tile->IsTarget()) {
+          P()->Initialize(tile->Node()->Position() + engine::Vec3{0, 0.5f, 0});
+          placed = true;
+          break;
+        }
+    }
+  }
+  ASSERT_TRUE(placed);
+  for (int i = 0; i < 15 * 60 && failed == 0; ++i) Frames(1);
+  Seconds(3);
+  EXPECT_EQ(failed, 1) << "exactly one game over";
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(P()->IsDead());
+}
+
+TEST_F(PlayScenario, TheLastBotsFallCompletesTheLevelAfterTheDance) {
+  Play(2);
+  Seconds(0.5);
+  ASSERT_FALSE(LM()->m_Bots.empty());
+  for (const auto& bot : LM()->m_Bots) Drown(bot.Get());
+  // The last bot reaches the water, then the player dances before the level completes.
+  int frames = 0;
+  while (LM()->m_KilledBotsNumber < static_cast<int>(LM()->m_Bots.size()) && frames < 10 * 60) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_EQ(LM()->m_KilledBotsNumber, static_cast<int>(LM()->m_Bots.size()));
+  Seconds(0.5);
+  EXPECT_TRUE(P()->IsBlockMove) << "the win is accepted after 0.3 s";
+  EXPECT_EQ(completed, 0) << "still dancing";
+  Seconds(1.0);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayScenario, APlayerWhoDrownsRightAfterTheLastBotDoesNotWin) {
+  Play(2);
+  Seconds(0.5);
+  for (const auto& bot : LM()->m_Bots) Drown(bot.Get());
+  while (LM()->m_KilledBotsNumber < static_cast<int>(LM()->m_Bots.size())) Frames(1);
+  P()->FallToWater();  // within 0.3 s of the call
+  Seconds(2);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(failed, 1);
+}
+
+TEST_F(PlayScenario, AKickRightAfterATouchHasTheFullKickValue) {
+  Play(2);
+  InputManager* input = InputManager::Instance();
+  ASSERT_NE(input, nullptr);
+  input->InputDown();
+  EXPECT_TRUE(P()->IsRunning());
+  EXPECT_FLOAT_EQ(P()->KickValue(), 1.0f);
+  Seconds(GameConfig::Instance()->GamePlay.KickValueDecreaseOnTapDuration + 0.2);
+  EXPECT_LT(P()->KickValue(), 1.0f) << "it decays";
+  input->InputUp();
+  EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f) << "a standing player kicks nobody";
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f);
+}
+
+}  // namespace
