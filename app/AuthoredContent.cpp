@@ -14,6 +14,10 @@
 #include "gameplay/board/BoardDoll.h"
 #include "gameplay/board/Platform.h"
 #include "gameplay/themes/LevelTheme.h"
+#include "core/TweenIDs.h"
+#include "ui/widgets/animators/Rotator.h"
+#include "ui/widgets/visual/SimpleRotator.h"
+#include "ui/widgets/visual/UVPannerPerformance.h"
 
 namespace tilefall {
 namespace {
@@ -355,6 +359,13 @@ engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, c
     Part(s, root, "Post Base", "Cylinder", PaintFor(Paint::Stone, look), {x, bottom + 0.15f, 0.05f}, {0.8f, 0.3f, 0.8f});
   }
   Part(s, root, "Frame Cap", "Sphere", PaintFor(Paint::Accent2, look), {0, kCentre + kHeight / 2 + 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  // A diamond over the cap that keeps turning, so the board catches the eye.
+  engine::SceneNode* ornament = s.CreateNode("Top Ornament", root);
+  ornament->SetLocalPosition({0, kCentre + kHeight / 2 + 0.8f, 0});
+  auto* spin = ornament->AddComponent<SimpleRotator>();
+  spin->Speed = 90;
+  spin->RotationVector = {0, 1, 0};
+  Part(s, ornament, "Top Ornament Gem", "Box", PaintFor(Paint::Accent, look), {}, {0.38f, 0.38f, 0.1f}, {0, 0, 45});
   engine::SceneNode* image = s.CreateNode("Board Image", root);
   image->SetLocalPosition({0, kCentre, -0.19f});
   image->SetLocalRotation(engine::Quat::Euler(0, 180, 0));  // faces the grid
@@ -382,6 +393,11 @@ LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLoo
     auto* tint = w->AddComponent<RoomWater>();
     tint->m_Material = water;
     tint->m_Color = r.WaterColor;
+    // The waves drift slowly across the room.
+    auto* drift = w->AddComponent<UVPannerPerformance>();
+    drift->Material = water;
+    drift->AnimationDir = {1, 0.6f};
+    drift->AnimationSpeed = 0.35f;
     BuildRoomProps(s, roomNode, r, look);
     roomNode->SetActive(false);
   }
@@ -409,6 +425,19 @@ engine::SceneNode* BuildProp(engine::Scene& s, engine::SceneNode* parent, std::s
       Part(s, root, std::string(name) + " " + std::to_string(index++), p.Mesh, PaintFor(p.Role, look), turn * p.Pos,
            p.Scale, {p.Euler.x, p.Euler.y + yaw, p.Euler.z});
     }
+  }
+  if (name == "Lamp") {
+    // Lamps sway a little, each at its own point of the swing (picked from its place among its
+    // siblings, so the game's random draws stay untouched); a game reset spares them.
+    auto* sway = root->AddComponent<VantrelSDKSlim::Rotator>();
+    sway->PlayOnEnable = true;
+    sway->StartTime = std::fmod(0.37f * static_cast<float>(parent ? parent->ChildCount() : 0), 1.0f);
+    sway->FinalLocalRotation = {0, 0, 5};
+    sway->Duration = 1.6f;
+    sway->Ease = engine::Ease::InOutSine;
+    sway->LoopCount = -1;
+    sway->LoopType = engine::LoopType::Yoyo;
+    sway->Id = TweenIDsBase::NoKillOnReset;
   }
   return root;
 }

@@ -35,8 +35,11 @@
 #include "services/RemoteSettingsManager.h"
 #include "shop/ShopManager.h"
 #include "ui/audio/HapticManager.h"
+#include "ui/audio/SoundManager.h"
 #include "ui/input/InputManager.h"
 #include "ui/menus/MenuManager.h"
+#include "core/TweenIDs.h"
+#include "ui/widgets/animators/Scaler.h"
 
 namespace tilefall {
 
@@ -140,6 +143,22 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
       settings->StorageManager.DefaultStartlevel;
   scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;
   scene.CreateNode("HapticManager", managersNode)->AddComponent<HapticManager>();
+  {
+    engine::SceneNode* soundNode = scene.CreateNode("SoundManager", managersNode);
+    auto* sound = soundNode->AddComponent<SoundManager>();
+    auto source = [&](const char* name, float volume) {
+      auto* s = scene.CreateNode(name, soundNode)->AddComponent<engine::AudioSource>();
+      s->SetVolume(volume);
+      return s;
+    };
+    sound->MusicSource = source("Music", 0.45f);
+    sound->MusicSource->Clip = "music_loop";
+    sound->MusicSource->Loop = true;
+    sound->MusicSource->PlayOnAwake = true;
+    sound->SFXGameAudioSource = source("SFX Game", 0.9f);
+    sound->SFXUIAudioSource = source("SFX UI", 0.8f);
+    sound->UIClickSFX = "ui_click";
+  }
   scene.CreateNode("InputManager", managersNode)->AddComponent<InputManager>();
   scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
   scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
@@ -167,6 +186,15 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   arrowSprite->Sprite = "Arrow";
   arrowSprite->Size = {1.2f, 1.2f};
   arrowSprite->Face = engine::SpriteRenderer::Facing::Forward;
+  // A gentle pulse draws the eye to the target tile; a game reset spares it.
+  auto* arrowPulse = arrow->AddComponent<Scaler>();
+  arrowPulse->PlayOnEnable = true;
+  arrowPulse->FinalScale = {1.2f, 1.2f, 1.2f};
+  arrowPulse->Duration = 0.45f;
+  arrowPulse->Ease = engine::Ease::InOutSine;
+  arrowPulse->LoopCount = -1;
+  arrowPulse->LoopType = engine::LoopType::Yoyo;
+  arrowPulse->Id = TweenIDsBase::NoKillOnReset;
   // By the tutorial's target tile; the player walking in makes the other tiles fall.
   engine::SceneNode* tutorialTrigger = scene.CreateNode("Tutorial Trigger", levelNode);
   tutorialTrigger->SetLocalPosition({0, 0.8f, 2.0f});

@@ -5,9 +5,11 @@
 
 #include "app/AuthoredContent.h"
 #include "app/KickDemo.h"
+#include "app/PlayAudioWithParticles.h"
 #include "core/pools/AutoReturnPoolElement.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -248,7 +250,10 @@ engine::SceneNode* BuildCharacter(engine::Scene& s, engine::SceneNode* parent, c
   blob->SetEnabled(false);
 
   // A puff of sparks along the kick.
-  Burst(s.CreateNode("Kick Particles", root), {14, 0.45f, 3.5f, 0.12f, 55, 4, {1, 0.95f, 0.6f, 1}, {1, 1, 1, 0}});
+  engine::SceneNode* kickParticles = s.CreateNode("Kick Particles", root);
+  Burst(kickParticles, {14, 0.45f, 3.5f, 0.12f, 55, 4, {1, 0.95f, 0.6f, 1}, {1, 1, 1, 0}});
+  kickParticles->AddComponent<engine::AudioSource>()->Clip = "kick_thud";  // with each puff
+  kickParticles->AddComponent<PlayAudioWithParticles>();
   if constexpr (std::is_same_v<TCharacter, Bot>) {
     // A little burst over the head when kicked (off in the shipped tuning), and the point that
     // stays at the kick body.
@@ -263,6 +268,9 @@ engine::SceneNode* BuildKillVfx(engine::Scene& s, engine::SceneNode* parent) {
   engine::SceneNode* root = s.CreateNode("KillVFX", parent);
   // A splash of droplets thrown up and falling back.
   Burst(root, {36, 0.9f, 5.5f, 0.16f, 32, 12, {0.85f, 0.95f, 1, 1}, {0.5f, 0.8f, 1, 0}});
+  auto* splash = root->AddComponent<engine::AudioSource>();  // the pool enables it at each death
+  splash->Clip = "splash";
+  splash->PlayOnAwake = true;
   auto* back = root->AddComponent<AutoReturnPoolElement>();
   back->m_PoolType = ePoolType::KillVFX;
   back->m_Delay = 1.5f;

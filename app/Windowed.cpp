@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiCamera.h"
+#include "engine/window/ControllerRumble.h"
 #include "engine/window/Window.h"
 
 namespace tilefall {
@@ -81,6 +82,7 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   engine::AudioDevice audio;
   if (engine::AssetStore::Current()) engine::AudioClips::Instance().SetRoot(engine::AssetStore::Current()->Root());
   if (options.ScreenshotPath.empty() && !audio.Open(&error)) std::fprintf(stderr, "tilefall: %s; sound is off\n", error.c_str());
+  engine::ControllerRumble::Start();  // haptics rumble the first game controller, if there is one
 
   window->SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
   engine.SetInputPump([&window] {
@@ -122,6 +124,7 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   engine.SetInputPump(nullptr);
   engine.SetRender(nullptr);
   engine::UiCamera::SetMainSource(nullptr);
+  engine::ControllerRumble::Stop();
   return exitCode;
 }
 

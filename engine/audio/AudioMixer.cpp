@@ -18,6 +18,11 @@ std::unique_ptr<AudioClipData> LoadWav(const std::filesystem::path& file) {
   Uint8* data = nullptr;
   Uint32 length = 0;
   if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) return nullptr;
+  if (!data || length == 0) {
+    SDL_FreeWAV(data);
+    SDL_SetError("no samples");
+    return nullptr;
+  }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, AudioClipData::kSampleRate) < 0) {
     SDL_FreeWAV(data);
@@ -46,8 +51,18 @@ const AudioClipData* AudioClips::Get(const std::string& name) {
   auto it = m_Clips.find(name);
   if (it != m_Clips.end()) return it->second.get();
   std::filesystem::path file = m_Root / "audio" / (name + ".wav");
+  SDL_ClearError();
   auto clip = LoadWav(file);
-  if (!clip) Log::Warning("audio: cannot read clip \"" + name + "\" (" + file.string() + ")");
+  if (clip && clip->Frames() == 0) {
+    clip.reset();
+    SDL_SetError("no whole frame");
+  }
+  // An Error, so the line shows even with the game's logging off: the game then runs silent.
+  if (!clip) {
+    const std::string why = SDL_GetError();
+    Log::Error("audio: cannot read clip \"" + name + "\" from " + file.string() + (why.empty() ? "" : ": " + why) +
+               "; it plays as silence");
+  }
   const AudioClipData* raw = clip.get();
   m_Clips[name] = std::move(clip);
   return raw;

@@ -1,7 +1,8 @@
 // Audio mixing and the output device.
 // Rules:
 //  - Clips are 48 kHz stereo float PCM. AudioClips loads "<root>/audio/<name>.wav" (any format
-//    SDL reads, converted on load) or takes clips made in code; a missing clip is reported once.
+//    SDL reads, converted on load) or takes clips made in code; a missing, unreadable or empty
+//    file is reported once as an error line naming it, and that clip plays as silence.
 //  - AudioMixer::Mix adds every playing, unmuted source's clip at its volume into the buffer
 //    and advances each playing source (muted ones too, so unmuting resumes in step); a source
 //    that reaches its clip's end loops or stops.

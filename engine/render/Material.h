@@ -2,6 +2,7 @@
 // "_Desaturate", "_MainTex"). Renderers share materials; changing one changes every user.
 // Materials live in the MaterialLibrary under unique names.
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,19 +21,50 @@ class Material : public Object {
   const std::string& Name() const { return m_Name; }
   const std::string& Shader() const { return m_Shader; }
 
-  void SetFloat(std::string_view property, float v) { m_Floats[std::string(property)] = v; }
+  // Setting a property that exists allocates nothing (materials animate every frame).
+  void SetFloat(std::string_view property, float v) {
+    if (auto it = m_Floats.find(property); it != m_Floats.end()) it->second = v;
+    else m_Floats.emplace(std::string(property), v);
+  }
   float GetFloat(std::string_view property, float fallback = 0) const;
-  void SetColor(std::string_view property, Color c) { m_Colors[std::string(property)] = c; }
+  void SetColor(std::string_view property, Color c) {
+    if (auto it = m_Colors.find(property); it != m_Colors.end()) it->second = c;
+    else m_Colors.emplace(std::string(property), c);
+  }
   Color GetColor(std::string_view property, Color fallback = Color::White()) const;
   void SetTexture(std::string_view property, std::string texture) { m_Textures[std::string(property)] = std::move(texture); }
   std::string GetTexture(std::string_view property) const;
   bool HasProperty(std::string_view property) const;
+
+  // A texture's scroll offset, kept as the float pair "<texture>Offset.x" / "<texture>Offset.y"
+  // ("_MainTexOffset" for "_MainTex"); (0, 0) when never set.
+  void SetTextureOffset(std::string_view texture, Vec2 offset) {
+    OffsetKey key;
+    SetFloat(key.Of(texture, 'x'), offset.x);
+    SetFloat(key.Of(texture, 'y'), offset.y);
+  }
+  Vec2 GetTextureOffset(std::string_view texture) const {
+    OffsetKey key;
+    const float x = GetFloat(key.Of(texture, 'x'));
+    return {x, GetFloat(key.Of(texture, 'y'))};
+  }
 
   // The main colour, "_Color".
   Color MainColor() const { return GetColor("_Color"); }
   void SetMainColor(Color c) { SetColor("_Color", c); }
 
  private:
+  // "<texture>Offset.<axis>" built on the stack, so per-frame offsets allocate nothing.
+  struct OffsetKey {
+    char text[64];
+    std::string_view Of(std::string_view texture, char axis) {
+      const size_t n = std::min(texture.size(), sizeof text - 9);
+      std::copy_n(texture.data(), n, text);
+      std::copy_n("Offset.", 7, text + n);
+      text[n + 7] = axis;
+      return {text, n + 8};
+    }
+  };
   std::string m_Name, m_Shader;
   std::map<std::string, float, std::less<>> m_Floats;
   std::map<std::string, Color, std::less<>> m_Colors;

@@ -8,6 +8,9 @@
 namespace engine {
 
 void ParticleSystem::Awake() {
+  // Room for the most particles at once, taken when the system is made (pools make theirs up
+  // front): emitting in play allocates nothing.
+  m_Particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
   if (PlayOnAwake) Play();
 }
 
@@ -33,7 +36,6 @@ float ParticleSystem::random01() {
 }
 
 void ParticleSystem::emit(int count) {
-  // Room for the most particles at once, taken the first time: emitting allocates nothing after.
   if (m_Particles.capacity() < static_cast<size_t>(std::max(MaxParticles, 0))) m_Particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
   const SceneNode* node = Node();
   const Vec3 origin = node ? node->Position() : Vec3{};

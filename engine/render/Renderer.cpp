@@ -538,6 +538,12 @@ void Renderer::gather(int width, int height) {
       in.Params[1] = mr->ReceiveShadows ? 1 : 0;
       in.Params[2] = mat ? mat->GetFloat("_Pattern") : 0;
       in.Params[3] = mat ? mat->GetFloat("_PatternScale", 4) : 4;
+      if (water) {
+        // Water draws no pattern: those slots carry the scroll of its waves instead.
+        const Vec2 scroll = mat->GetTextureOffset("_MainTex");
+        in.Params[2] = scroll.x;
+        in.Params[3] = scroll.y;
+      }
       const Color c2 = mat ? mat->GetColor("_Color2", c) : c;
       in.Color2[0] = c2.r, in.Color2[1] = c2.g, in.Color2[2] = c2.b, in.Color2[3] = c2.a;
       // Colours and patterns travel per instance, so materials share one group per mesh.

@@ -146,8 +146,10 @@ constexpr const char kWaterVs[] =
     "void main() {\n"
     "  mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);\n"
     "  vec4 world = model * vec4(a_Position, 1.0);\n"
-    "  float a1 = world.x * 0.55 + u_Time * 1.1, a2 = world.z * 0.7 - u_Time * 0.8;\n"
-    "  float a3 = (world.x + world.z) * 0.9 + u_Time * 1.7;\n"
+    // The material's "_MainTexOffset" (in a_Params.zw) slides the wave pattern.
+    "  vec2 p = world.xz + a_Params.zw;\n"
+    "  float a1 = p.x * 0.55 + u_Time * 1.1, a2 = p.y * 0.7 - u_Time * 0.8;\n"
+    "  float a3 = (p.x + p.y) * 0.9 + u_Time * 1.7;\n"
     "  world.y += 0.08 * sin(a1) + 0.06 * sin(a2) + 0.03 * sin(a3);\n"
     "  float dx = 0.08 * 0.55 * cos(a1) + 0.03 * 0.9 * cos(a3);\n"
     "  float dz = 0.06 * 0.7 * cos(a2) + 0.03 * 0.9 * cos(a3);\n"

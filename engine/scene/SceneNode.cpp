@@ -99,6 +99,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
       m_LocalScale = worldScale;
     }
   }
+  markWorldDirty();
   bool nowActive = ActiveInHierarchy();
   if (!wasActive && nowActive)
     m_Scene->activateTree(this);
@@ -136,41 +137,64 @@ Component* SceneNode::addComponentImpl(std::unique_ptr<Component> c, std::string
   return raw;
 }
 
-Vec3 SceneNode::Position() const { return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition; }
+const SceneNode::WorldCache& SceneNode::world() const {
+  if (!m_World.Dirty) return m_World;
+  const Mat4 local = Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+  if (m_Parent) {
+    const WorldCache& p = m_Parent->world();
+    m_World.Matrix = p.Matrix * local;
+    m_World.Rotation = p.Rotation * m_LocalRotation;
+    m_World.Scale = Vec3::Scale(p.Scale, m_LocalScale);
+  } else {
+    m_World.Matrix = local;
+    m_World.Rotation = m_LocalRotation;
+    m_World.Scale = m_LocalScale;
+  }
+  m_World.Dirty = false;
+  return m_World;
+}
 
-void SceneNode::SetPosition(Vec3 p) { m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p; }
+void SceneNode::markWorldDirty() {
+  if (m_World.Dirty) return;
+  m_World.Dirty = true;
+  for (const auto& child : m_Children) child->markWorldDirty();
+}
 
-Quat SceneNode::Rotation() const { return m_Parent ? (m_Parent->Rotation() * m_LocalRotation) : m_LocalRotation; }
+Vec3 SceneNode::Position() const {
+  const Mat4& m = world().Matrix;
+  return {m.m[12], m.m[13], m.m[14]};
+}
+
+void SceneNode::SetPosition(Vec3 p) {
+  m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+  markWorldDirty();
+}
+
+Quat SceneNode::Rotation() const { return world().Rotation; }
 
 void SceneNode::SetRotation(Quat q) {
   m_LocalRotation = (m_Parent ? m_Parent->Rotation().Inverse() * q : q).Normalized();
+  markWorldDirty();
 }
 
-Vec3 SceneNode::LossyScale() const {
-  return m_Parent ? Vec3::Scale(m_Parent->LossyScale(), m_LocalScale) : m_LocalScale;
-}
+Vec3 SceneNode::LossyScale() const { return world().Scale; }
 
 void SceneNode::SetUp(Vec3 up) { SetRotation(FromToRotation(Up(), up) * Rotation()); }
 
 void SceneNode::Rotate(Vec3 eulerDelta, Space space) {
   Quat d = Quat::Euler(eulerDelta);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     m_LocalRotation = (m_LocalRotation * d).Normalized();
-  else
+    markWorldDirty();
+  } else
     SetRotation(d * Rotation());
 }
 
 void SceneNode::LookAt(Vec3 worldPoint, Vec3 up) { SetRotation(Quat::LookRotation(worldPoint - Position(), up)); }
 
-Mat4 SceneNode::LocalToWorldMatrix() const {
-  Mat4 local = Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-  return m_Parent ? m_Parent->LocalToWorldMatrix() * local : local;
-}
+Mat4 SceneNode::LocalToWorldMatrix() const { return world().Matrix; }
 
-Vec3 SceneNode::TransformPoint(Vec3 local) const {
-  Vec3 p = m_LocalPosition + m_LocalRotation * Vec3::Scale(m_LocalScale, local);
-  return m_Parent ? m_Parent->TransformPoint(p) : p;
-}
+Vec3 SceneNode::TransformPoint(Vec3 local) const { return world().Matrix.MultiplyPoint(local); }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
   Vec3 p = m_Parent ? m_Parent->InverseTransformPoint(world) : world;

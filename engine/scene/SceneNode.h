@@ -69,13 +69,25 @@ class SceneNode : public Object {
 
   // --- transform ---
   Vec3 LocalPosition() const { return m_LocalPosition; }
-  void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+  void SetLocalPosition(Vec3 p) {
+    m_LocalPosition = p;
+    markWorldDirty();
+  }
   Quat LocalRotation() const { return m_LocalRotation; }
-  void SetLocalRotation(Quat q) { m_LocalRotation = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    m_LocalRotation = q.Normalized();
+    markWorldDirty();
+  }
   Vec3 LocalScale() const { return m_LocalScale; }
-  void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+  void SetLocalScale(Vec3 s) {
+    m_LocalScale = s;
+    markWorldDirty();
+  }
   Vec3 LocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { m_LocalRotation = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    m_LocalRotation = Quat::Euler(e);
+    markWorldDirty();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -118,6 +130,17 @@ class SceneNode : public Object {
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
+  // The world transform, kept until this node's or an ancestor's local transform changes.
+  // A dirty node's descendants are always dirty too, so marking stops at a dirty node.
+  struct WorldCache {
+    Mat4 Matrix;
+    Quat Rotation{};
+    Vec3 Scale{1, 1, 1};
+    bool Dirty = true;
+  };
+  const WorldCache& world() const;
+  void markWorldDirty();
+
   Scene* m_Scene;
   std::string m_Name;
   SceneNode* m_Parent = nullptr;
@@ -126,6 +149,7 @@ class SceneNode : public Object {
   Vec3 m_LocalPosition{};
   Quat m_LocalRotation{};
   Vec3 m_LocalScale{1, 1, 1};
+  mutable WorldCache m_World;
   int m_Layer = 0;
   bool m_ActiveSelf = true;
   bool m_DontDestroyOnLoad = false;

@@ -20,6 +20,9 @@ void Platform::SetRefs() {
   if (!m_Collider)
     for (int i = 0; i < Node()->ChildCount() && !m_Collider; ++i)
       m_Collider = Node()->GetChild(i)->GetComponentInChildren<engine::Collider>(true);
+  // Picture names are short paths ("Fruits/Watermelon"); room for them up front keeps dealing
+  // a round free of allocations.
+  if (engine::SpriteRenderer* image = m_PlatformImage.Get()) image->Sprite.reserve(48);
 }
 
 void Platform::clearImage() {

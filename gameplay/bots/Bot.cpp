@@ -104,9 +104,7 @@ void Bot::onRoundStateChanged(eRoundState i_State, int i_Round) {
 
 void Bot::Update() {
   Character::Update();
-  const engine::Time* time = engine::Time::Current();
-  const float dt = time ? time->UnscaledDeltaTime() : 0;
-  if (dt > 0) m_Fps = 1.0f / dt;
+  measureFps(m_Fps);
 }
 
 void Bot::FixedUpdate() {
@@ -114,7 +112,7 @@ void Bot::FixedUpdate() {
   engine::Rigidbody* body = Body();
   if (body && !m_IsDead && m_IsRecoveredAfterKick && !m_IsFalling) {
     const GamePlayVariablesEditor& gp = m_GameplayParameters();
-    const float f = engine::Lerp(gp.FPSAdjustment.x, gp.FPSAdjustment.y, engine::Clamp01((m_Fps - 1) / 59));
+    const float f = fpsFactor(m_Fps);
     const engine::Vec3 at = body->Position();
     // Measured at the body's height: targets lie at the tiles' origin, the feet on their top.
     const engine::Vec3 to{m_TargetPosition.x - at.x, 0, m_TargetPosition.z - at.z};

@@ -8,6 +8,7 @@
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/characters/CharacterTriggers.h"
 
@@ -372,7 +373,7 @@ void Character::FinalDeath() {
     if (VantrelSDKSlim::PoolManager* pools = VantrelSDKSlim::PoolManager::Instance())
       if (engine::SceneNode* vfx = pools->Dequeue(ePoolType::KillVFX)) {
         if (engine::Rigidbody* kick = skin ? skin->KickBody() : nullptr) vfx->SetPosition(kick->Position());
-        for (engine::ParticleSystem* p : vfx->GetComponentsInChildren<engine::ParticleSystem>()) p->Play();
+        if (engine::ParticleSystem* splash = vfx->GetComponent<engine::ParticleSystem>()) splash->Play();
       }
   if (!m_IsStopOnDeactivate) return;
   engine::TweenManager* tweens = engine::TweenManager::Current();
@@ -428,3 +429,14 @@ void Character::setPuppetWeights(float muscle, float pin) {
 }
 
 void Character::setBlobShadowVisible(bool visible) { HideNode(m_FakeShadow.Get(), visible); }
+
+void Character::measureFps(float& fps) {
+  const engine::Time* time = engine::Time::Current();
+  const float dt = time ? time->UnscaledDeltaTime() : 0;
+  if (dt > 0) fps = 1.0f / dt;
+}
+
+float Character::fpsFactor(float fps) const {
+  const engine::Vec2 f = m_GameplayParameters().FPSAdjustment;
+  return engine::Lerp(f.x, f.y, engine::Clamp01((fps - 1) / 59));
+}

@@ -105,6 +105,10 @@ class Character : public engine::Component {
   void setRunning(bool v) { m_IsRunning = v; }
   void setDancing(bool v) { m_IsDancing = v; }
   void setBlobShadowVisible(bool visible);
+  // Frames per second from the last frame's real time (kept when a frame took none), and the
+  // speed factor of FPSAdjustment at a rate.
+  static void measureFps(float& fps);
+  float fpsFactor(float fps) const;
 
   float m_KickValue = 0;
   bool m_IsFall = false;

@@ -100,9 +100,7 @@ void Player::StopMoving() {
 
 void Player::Update() {
   Character::Update();
-  const engine::Time* time = engine::Time::Current();
-  const float dt = time ? time->UnscaledDeltaTime() : 0;
-  if (dt > 0) m_Fps = 1.0f / dt;
+  measureFps(m_Fps);
 }
 
 void Player::FixedUpdate() {
@@ -112,7 +110,7 @@ void Player::FixedUpdate() {
   VantrelSDKSlim::InputManager* input = VantrelSDKSlim::InputManager::Instance();
   if (!body || !m_IsRunning || m_IsDead) return;
   const GamePlayVariablesEditor& gp = m_GameplayParameters();
-  const float f = engine::Lerp(gp.FPSAdjustment.x, gp.FPSAdjustment.y, engine::Clamp01((m_Fps - 1) / 59));
+  const float f = fpsFactor(m_Fps);
   const engine::Vec2 j = input ? input->JoystickDirection() : engine::Vec2{};
   const engine::Vec3 d{j.x, 0, j.y};
   const engine::Quat facing = engine::Quat::LookRotation(d);  // a zero direction faces world forward

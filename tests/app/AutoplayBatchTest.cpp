@@ -20,16 +20,9 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class AutoplayBatchTest : public ::testing::Test {
+class AutoplayBatchTest : public tilefall::testing::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tilefall-batch-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  AutoplayBatchTest() : ScratchDirTest("tilefall-batch") {}
 };
 
 TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {

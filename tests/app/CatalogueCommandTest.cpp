@@ -30,15 +30,9 @@ Json ReadJson(const fs::path& file) { return Json::parse(ReadText(file), nullptr
 void WriteJson(const fs::path& file, const Json& j) { std::ofstream(file) << j.dump(2); }
 size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
-class CatalogueCommandTest : public ::testing::Test {
+class CatalogueCommandTest : public tilefall::testing::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tilefall-catalogue-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  CatalogueCommandTest() : ScratchDirTest("tilefall-catalogue") {}
   // A data folder holding only what the commands read.
   fs::path CatalogueOnly() {
     fs::path data = dir / "data";
@@ -48,7 +42,6 @@ class CatalogueCommandTest : public ::testing::Test {
     return data;
   }
   static fs::path Source() { return fs::path(TILEFALL_SOURCE_DIR) / "data"; }
-  fs::path dir;
 };
 
 TEST_F(CatalogueCommandTest, ShippedCatalogueIsSummarisedOnOneLine) {

@@ -17,17 +17,13 @@ namespace {
 using tilefall::testing::RunResult;
 using tilefall::testing::Tilefall;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public tilefall::testing::ScratchDirTest {
  protected:
+  ProgramTest() : ScratchDirTest("tilefall-program") {}
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tilefall-program-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    ScratchDirTest::SetUp();
     prefs = (dir / "prefs.db").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
   std::string prefs;
 };
 

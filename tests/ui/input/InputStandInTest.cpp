@@ -2,6 +2,8 @@
 // held arrow or WASD keys steer through the same joystick while a level is played.
 #include <gtest/gtest.h>
 
+#include "app/Game.h"
+
 #include <string>
 #include <vector>
 
@@ -23,16 +25,7 @@ namespace {
 // The window's pump, without a window: queued input becomes this frame's, then the UI sees it.
 void PumpAndFeed() {
   Input::Update();
-  engine::EventSystem& events = engine::EventSystem::Main();
-  for (const engine::Touch& t : Input::Touches()) {
-    switch (t.Phase) {
-      case engine::TouchPhase::Began: events.PointerDown(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Moved: events.PointerMove(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Ended: events.PointerUp(t.FingerId, t.Position); break;
-      case engine::TouchPhase::Canceled: events.PointerCancel(t.FingerId); break;
-      case engine::TouchPhase::Stationary: break;
-    }
-  }
+  tilefall::FeedEventSystem();
 }
 
 class InputStandInTest : public tilefall::testing::GameFixture {

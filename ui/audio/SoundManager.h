@@ -1,0 +1,9 @@
+// The game's sound manager: everything is in the framework base.
+#pragma once
+#include "ui/audio/SoundManagerBase.h"
+
+namespace VantrelSDKSlim {
+
+class SoundManager : public SoundManagerV1::SoundManagerBase {};
+
+}  // namespace VantrelSDKSlim
