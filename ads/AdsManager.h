@@ -14,6 +14,8 @@ class AdsManagerBase : public Singleton<AdsManager> {
   virtual void LevelLoaded();
   virtual void LevelCompleted();
   virtual void LevelFailed();
+  // No mediation is connected yet, so no reward video is ever ready.
+  bool IsRewardVideoLoaded() const { return false; }
   // A developer shortcut key was pressed.
   void OnShortcutKeyPressed();
 };

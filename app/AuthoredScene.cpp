@@ -210,6 +210,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   BuildWaterVolume(scene, nullptr);
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
+  scene.CreateNode("MenuScreens")->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
   InputStandIn::Build(scene);
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();

@@ -9,6 +9,8 @@
 #include "currency/CollectableData.h"
 #include "engine/assets/Reflect.h"
 #include "engine/base/Math.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenJson.h"
 #include "gameplay/CustomizationParametersEditor.h"
 #include "gameplay/GamePlayVariablesEditor.h"
 #include "gameplay/level/LevelsVariablesEditor.h"
@@ -53,15 +55,46 @@ struct GDPRData {
   TF_FIELDS(TermsOfServiceUrl, PrivacyPolicyUrl)
 };
 
+enum class eButtonScaleAnim { ScaleInOut = 0, Punch = 1 };
+TF_ENUM_NAMES(eButtonScaleAnim, ScaleInOut, Punch)
+
+// Menu section: screen timings and the look and feel shared by every extended button.
 class MenuVariablesEditorBase {
  public:
+  bool UseScreenSettings = false;
   bool OpenLevelFailedScreenAfterReviveScreen = false;
-  TF_FIELDS(OpenLevelFailedScreenAfterReviveScreen)
+  float TimeToShowNoThanks = 2;
+  float ShowNoThanksDuration = 1;
+  engine::Ease ShowNoThanksEase = engine::Ease::InOutQuad;
+  float RV_NeedleRotationDuration = 1.3f;
+  engine::Ease RV_NeedleRotationEase = engine::Ease::InSine;
+  float RV_ButtonBlockDuration = 3;  // buttons stay blocked this long after a reward-video press
+  bool ExtendedButtonCanDoScaleAnim = false;
+  bool ExtendedButtonCanDoHaptics = false;
+  eButtonScaleAnim ExtendedButtonScaleAnimType = eButtonScaleAnim::Punch;
+  float ExtendedButtonPunchScale = 0.2f;
+  float ExtendedButtonPunchScaleDuration = 0.25f;
+  int ExtendedButtonPunchScaleVibrato = 7;
+  float ExtendedButtonPunchScaleElasticity = 0.66f;
+  engine::Ease ExtendedButtonPunchScaleEaseIn = engine::Ease::OutBack;
+  engine::Ease ExtendedButtonPunchScaleEaseOut = engine::Ease::OutCubic;
+  float TimeToAllowRevive = 10;
+  GDPRData GDPR;
+  TF_FIELDS(UseScreenSettings, OpenLevelFailedScreenAfterReviveScreen, TimeToShowNoThanks, ShowNoThanksDuration,
+            ShowNoThanksEase, RV_NeedleRotationDuration, RV_NeedleRotationEase, RV_ButtonBlockDuration,
+            ExtendedButtonCanDoScaleAnim, ExtendedButtonCanDoHaptics, ExtendedButtonScaleAnimType,
+            ExtendedButtonPunchScale, ExtendedButtonPunchScaleDuration, ExtendedButtonPunchScaleVibrato,
+            ExtendedButtonPunchScaleElasticity, ExtendedButtonPunchScaleEaseIn, ExtendedButtonPunchScaleEaseOut,
+            TimeToAllowRevive, GDPR)
+
+ protected:
+  MenuVariablesEditorBase() = default;  // only the game's section is ever made
 };
 class MenuVariablesEditor : public MenuVariablesEditorBase {
  public:
-  GDPRData GDPR;
-  TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, GDPR)
+  float ScreenFadeInDuration = 0.25f;
+  float ScreenFadeOutDuration = 0.15f;
+  TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, ScreenFadeInDuration, ScreenFadeOutDuration)
 };
 
 struct PlayerVariablesEditor {

@@ -20,6 +20,15 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
   m_Variant = 0;
   m_Pose.SetIdentity();
   if (!m_Controller || m_Controller->States.empty()) return;
+  // Every parameter the controller names exists from the start (unset, 0), so setting them in
+  // play allocates nothing.
+  for (const AnimatorTransition& t : m_Controller->Transitions)
+    if (!t.Trigger.empty() && !GetTrigger(t.Trigger)) {
+      SetTrigger(t.Trigger);
+      ResetTrigger(t.Trigger);
+    }
+  for (const AnimatorState& st : m_Controller->States)
+    if (!st.VariantParameter.empty()) SetInteger(st.VariantParameter, GetInteger(st.VariantParameter));
   int state = findState(m_Controller->DefaultState);
   if (state < 0) state = 0;
   enter(state, variantFor(state), 0);

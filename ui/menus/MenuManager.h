@@ -1,5 +1,8 @@
-// Menu manager: opens screens by name. Until the screen framework exists it only keeps the
-// list of opened screen names (cleared by a game reset), which is what the game loop asks.
+// Menu manager: opens and closes the registered screens by class name and keeps the object
+// names of the screens that are open (a name stands in the list once per finished opening).
+// A name with no registered screen is recorded as opened at once (once, however often it is
+// opened), announced through OnScreenOpened and dropped by CloseMenuScreen or a game reset;
+// that keeps panels that are not built as screens working through the same calls.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,6 +11,8 @@
 #include "core/ExecutionOrder.h"
 #include "core/Singleton.h"
 #include "engine/base/Event.h"
+#include "ui/menus/MenuScreenBase.h"
+#include "ui/menus/MenuScreensRefs.h"
 
 namespace VantrelSDKSlim {
 
@@ -18,23 +23,47 @@ namespace MenuManagerV1 {
 class MenuManagerBase : public Singleton<MenuManager> {
  public:
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
-  // Raised after a screen is recorded as opened, with its name.
+  using Registry = MenuManagerV1::MenuScreensRefs;
+
+  // Raised when a screen is recorded as opened, with the name it was opened by.
   static inline engine::Event<const std::string&> OnScreenOpened;
 
+  engine::Ref<Registry> MenuScreensRefs;  // set by the registry when it wakes
+
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  virtual void OpenMenuScreen(std::string_view i_ScreenName);
-  virtual void CloseMenuScreen(std::string_view i_ScreenName);
-  bool IsScreenOpened(std::string_view i_ScreenName) const;
+  virtual void OnCoreLoop_Reset();
+  virtual void OnMenu_ScreenOpenStart(MenuScreenBase* i_MenuScreen);
+  virtual void OnMenu_ScreenOpenEnd(MenuScreenBase* i_MenuScreen);
+  virtual void OnMenu_ScreenCloseStart(MenuScreenBase* i_MenuScreen);
+  virtual void OnMenu_ScreenCloseEnd(MenuScreenBase* i_MenuScreen);
+
+  void OpenMenuScreen(std::string_view i_MenuScreen);
+  void OpenMenuScreen(std::string_view i_MenuScreen, bool i_Animate);
+  void CloseMenuScreen(std::string_view i_MenuScreen);
+  void CloseMenuScreen(std::string_view i_MenuScreen, bool i_Animate);
+  void CloseAll();
+  bool IsScreenOpened(std::string_view i_MenuScreen) const;
   const std::vector<std::string>& OpenedScreens() const { return m_OpenedScreens; }
 
+  MenuScreenBase* GetMenuScreen(std::string_view i_Name) const;
+  template <class T>
+  T* GetMenuScreen() const {
+    return dynamic_cast<T*>(GetMenuScreen(engine::ShortTypeName<T>()));
+  }
+
  private:
-  void onGameReset();
+  void openUnregistered(std::string_view i_Name);
   std::vector<std::string> m_OpenedScreens;
 };
 
 }  // namespace MenuManagerV1
 
-class MenuManager : public MenuManagerV1::MenuManagerBase {};
+class MenuManager : public MenuManagerV1::MenuManagerBase {
+ public:
+  // Shows the start screen unless something opened it already.
+  void Start() override;
+};
 
 }  // namespace VantrelSDKSlim
