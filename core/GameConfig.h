@@ -146,4 +146,11 @@ class GameConfig : public GameConfigBase, public SingletonConfigAsset<GameConfig
 
 class GameConstants {};
 
+// The menu section of the loaded configuration, or its defaults before one is loaded.
+inline const MenuVariablesEditor& MenuSettings() {
+  static const MenuVariablesEditor defaults;
+  const GameConfig* cfg = GameConfig::Instance();
+  return cfg ? cfg->Menus : defaults;
+}
+
 }  // namespace VantrelSDKSlim

@@ -12,14 +12,6 @@
 
 namespace VantrelSDKSlim::MenuManagerV1 {
 
-namespace {
-const MenuVariablesEditor& MenuSettings() {
-  static const MenuVariablesEditor defaults;
-  const GameConfig* cfg = GameConfig::Instance();
-  return cfg ? cfg->Menus : defaults;
-}
-}  // namespace
-
 void MenuScreenBase::SetRefs() {
   m_CanvasGroup = ExtensionMethods::FindDeepChild<engine::CanvasGroup>(Node(), "Canvas Group");
   m_AllPlainButtons.clear();

@@ -11,14 +11,6 @@
 
 namespace VantrelSDKSlim {
 
-namespace {
-const MenuVariablesEditor& MenuSettings() {
-  static const MenuVariablesEditor defaults;
-  const GameConfig* cfg = GameConfig::Instance();
-  return cfg ? cfg->Menus : defaults;
-}
-}  // namespace
-
 void ExtendedButton::Awake() { firstTimeSetup(); }
 
 void ExtendedButton::firstTimeSetup() {
