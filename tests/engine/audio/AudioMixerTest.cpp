@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
+#include "support/WavBytes.h"
 
 using namespace engine;
 
@@ -97,22 +98,8 @@ TEST(AudioClipsFile, WavIsConvertedToStereoFloatAt48k) {
   {
     std::FILE* f = std::fopen((root / "audio" / "tone.wav").string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    const uint32_t frames = 2400, bytes = frames * 2;
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(24000);
-    u32(48000);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    for (uint32_t i = 0; i < frames; ++i) u16(16384);
+    const std::string wav = tilefall::testing::WavBytes(2400, 2400, 16384);
+    std::fwrite(wav.data(), 1, wav.size(), f);
     std::fclose(f);
   }
   AudioClips& clips = AudioClips::Instance();

@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
 #include "support/GameFixture.h"
+#include "support/WavBytes.h"
 #include "ui/audio/SoundManager.h"
 
 using namespace VantrelSDKSlim;
@@ -25,26 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A 16-bit mono WAV whose header declares `declaredFrames` and which holds `frames` of them.
-std::string Wav(uint32_t declaredFrames, uint32_t frames) {
-  std::string out;
-  auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = declaredFrames * 2;
-  out += "RIFF";
-  u32(36 + bytes);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(24000);
-  u32(48000);
-  u16(2);
-  u16(16);
-  out += "data";
-  u32(bytes);
-  for (uint32_t i = 0; i < frames; ++i) u16(8192);
-  return out;
-}
+std::string Wav(uint32_t declaredFrames, uint32_t frames) { return tilefall::testing::WavBytes(declaredFrames, frames, 8192); }
 
 class ClipFiles : public tilefall::testing::GameFixture {
  protected:
