@@ -140,24 +140,10 @@ void RelativePose(const Collider* c, const SceneNode* bodyNode, Vec3& position, 
 
 void NotifyNode(SceneNode* node, ObjectHandle other) {
   if (!IsAlive(node)) return;
-  // Handles taken first (a handler may add or remove components); a node rarely has more than
-  // a few, so they live on the stack and trigger events allocate nothing.
-  constexpr int kInline = 16;
-  std::array<ObjectHandle, kInline> inline_;
-  std::vector<ObjectHandle> spill;
-  const int count = node->ComponentCount();
-  if (count > kInline) spill.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    if (i < kInline) inline_[static_cast<size_t>(i)] = node->ComponentAt(i)->Handle();
-    else spill.push_back(node->ComponentAt(i)->Handle());
-  }
-  for (int i = 0; i < count; ++i) {
-    const ObjectHandle h = i < kInline ? inline_[static_cast<size_t>(i)] : spill[static_cast<size_t>(i - kInline)];
+  node->ForEachComponentSnapshot([](const Component&) { return true; }, [other](Component& c) {
     auto* o = static_cast<Collider*>(Object::Resolve(other));
-    if (!o) return;
-    auto* c = static_cast<Component*>(Object::Resolve(h));
-    if (c && c->IsActiveAndEnabled()) c->OnTriggerEnter(o);
-  }
+    if (o && c.IsActiveAndEnabled()) c.OnTriggerEnter(o);
+  });
 }
 
 }  // namespace

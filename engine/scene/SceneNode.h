@@ -6,6 +6,7 @@
 //  - Destroy is deferred: disable and destroy hooks run at once, the node is detached from the
 //    tree and reads as dead immediately; its memory is freed at the end of the frame.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -66,6 +67,11 @@ class SceneNode : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
   int ComponentCount() const { return static_cast<int>(m_Components.size()); }
   Component* ComponentAt(int i) const { return m_Components[static_cast<size_t>(i)].get(); }
+  // Calls `call(c)` for each component that passes `keep(c)` now, in order, skipping any that an
+  // earlier call destroyed. The list is taken first (calls may change the node freely) and, for
+  // up to 16 components, kept on the stack: event delivery allocates nothing.
+  template <class Keep, class Call>
+  void ForEachComponentSnapshot(Keep&& keep, Call&& call) const;
 
   // --- transform ---
   Vec3 LocalPosition() const { return m_LocalPosition; }
@@ -181,6 +187,24 @@ T* SceneNode::AddComponent(A&&... args) {
   addComponentImpl(std::move(c), ShortTypeName<T>(), engine::FullTypeName<T>(), T::kExecutionOrder,
                    detail::HookMaskOf<T>());
   return raw;
+}
+
+template <class Keep, class Call>
+void SceneNode::ForEachComponentSnapshot(Keep&& keep, Call&& call) const {
+  constexpr int kInline = 16;
+  std::array<ObjectHandle, kInline> inline_;
+  std::vector<ObjectHandle> spill;
+  int count = 0;
+  for (const auto& c : m_Components)
+    if (keep(*c)) {
+      if (count < kInline) inline_[static_cast<size_t>(count)] = c->Handle();
+      else spill.push_back(c->Handle());
+      ++count;
+    }
+  for (int i = 0; i < count; ++i) {
+    const ObjectHandle h = i < kInline ? inline_[static_cast<size_t>(i)] : spill[static_cast<size_t>(i - kInline)];
+    if (auto* c = static_cast<Component*>(Object::Resolve(h))) call(*c);
+  }
 }
 
 template <class T>

@@ -29,25 +29,9 @@ SceneNode* FindHandler(SceneNode* from) {
 template <class H, class F>
 void Execute(SceneNode* node, F&& call) {
   if (!IsAlive(node)) return;
-  // Handlers are taken first (a call may change the node); a node has few, so they live on
-  // the stack and pointer events allocate nothing.
-  constexpr int kInline = 16;
-  std::array<std::pair<H*, ObjectHandle>, kInline> inline_;
-  std::vector<std::pair<H*, ObjectHandle>> spill;
-  int count = 0;
-  for (int i = 0; i < node->ComponentCount(); ++i) {
-    Component* c = node->ComponentAt(i);
-    if (c->IsAlive() && c->IsActiveAndEnabled())
-      if (H* h = dynamic_cast<H*>(c)) {
-        if (count < kInline) inline_[static_cast<size_t>(count)] = {h, c->Handle()};
-        else spill.emplace_back(h, c->Handle());
-        ++count;
-      }
-  }
-  for (int i = 0; i < count; ++i) {
-    auto& [h, handle] = i < kInline ? inline_[static_cast<size_t>(i)] : spill[static_cast<size_t>(i - kInline)];
-    if (Object::IsAlive(handle)) call(*h);
-  }
+  node->ForEachComponentSnapshot(
+      [](const Component& c) { return c.IsAlive() && c.IsActiveAndEnabled() && dynamic_cast<const H*>(&c); },
+      [&call](Component& c) { call(*dynamic_cast<H*>(&c)); });
 }
 
 }  // namespace
