@@ -20,7 +20,8 @@ const std::vector<std::string>& AtOperations() {
       "GameOver(false)",     "LevelCompleted",     "LevelContinue",
       "SimulateLevelCompleted", "SimulateLevelFailedWithRevive", "SimulateLevelFailed",
       "SimulatePrevLevel",   "SimulateNextLevel",  "SimulateResetLevel",
-      "SimulateResetGame",   "KickDemo"};
+      "SimulateResetGame",   "KickDemo",           "Open:Screen_GDPR",
+      "Open:Screen_Settings"};
   return ops;
 }
 
@@ -34,7 +35,8 @@ std::string UsageText() {
          "  --dev                development build: debug operations and overlays are allowed; in the\n"
          "                       window the keys S C V F P N L G start, complete, fail with revive, fail,\n"
          "                       go to the previous/next level, reset the level, reset the game, and K\n"
-         "                       runs the kick demo (a runner charges a bot on the grid)\n"
+         "                       runs the kick demo (a runner charges a bot on the grid), O opens the\n"
+         "                       consent screen\n"
          "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
          "                       OP is one of:\n" +
          ops +

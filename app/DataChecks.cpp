@@ -99,6 +99,18 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   if (auto f = RatioFault(cfg->GamePlay.SelectedPlatformsRatio)) return Fault(store, gc, "$.GamePlay.SelectedPlatformsRatio", *f);
   if (auto f = RatioFault(cfg->GamePlay.TargetImagePlatformsRatio))
     return Fault(store, gc, "$.GamePlay.TargetImagePlatformsRatio", *f);
+  // The count-down has no defaults in code: a value left out reads as 0 and is caught here.
+  const auto& counter = cfg->Customization.CounterParameters;
+  const std::string counterPath = "$.Customization.CounterParameters.";
+  const engine::Vec3 start = counter.CountDownStartScale;
+  if (!(start.x > 0 && start.y > 0 && start.z > 0))
+    return Fault(store, gc, counterPath + "CountDownStartScale", "every component must be above 0 or the numbers are invisible");
+  if (!(counter.CountDownPunchDuration > 0))
+    return Fault(store, gc, counterPath + "CountDownPunchDuration", "must be above 0 seconds");
+  if (counter.CountDownPunchViberato < 0)
+    return Fault(store, gc, counterPath + "CountDownPunchViberato", "must not be negative");
+  if (!(counter.CountDownPunchElisticity >= 0 && counter.CountDownPunchElisticity <= 1))
+    return Fault(store, gc, counterPath + "CountDownPunchElisticity", "must be within 0 and 1");
   return std::nullopt;
 }
 

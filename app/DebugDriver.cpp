@@ -5,13 +5,27 @@
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
+#include "ui/menus/MenuManager.h"
 
 namespace tilefall {
 
 using VantrelSDKSlim::GameManager;
 
+namespace {
+constexpr char kOpenPrefix[] = "Open:";
+}
+
 bool DebugDriver::Run(const std::string& op) {
   if (op == "KickDemo") return KickDemo::Begin();
+  // "Open:<screen>" shows a screen out of turn, e.g. the consent screen that only a first start
+  // with the ads' consent check would show.
+  if (op.starts_with(kOpenPrefix)) {
+    VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
+    const std::string_view name = std::string_view(op).substr(std::size(kOpenPrefix) - 1);
+    if (!menus || !menus->GetMenuScreen(name)) return false;
+    menus->OpenMenuScreen(name, true);
+    return true;
+  }
   GameManager* gm = GameManager::Instance();
   if (!gm) return false;
   if (op == "StartGame") gm->StartGame();

@@ -15,7 +15,7 @@ struct Binding {
 constexpr Binding kBindings[] = {
     {'s', "StartGame"},         {'c', "SimulateLevelCompleted"}, {'v', "SimulateLevelFailedWithRevive"},
     {'f', "SimulateLevelFailed"}, {'p', "SimulatePrevLevel"},    {'n', "SimulateNextLevel"},
-    {'l', "SimulateResetLevel"}, {'g', "SimulateResetGame"},  {'k', "KickDemo"},
+    {'l', "SimulateResetLevel"}, {'g', "SimulateResetGame"},  {'k', "KickDemo"},          {'o', "Open:Screen_GDPR"},
 };
 
 }  // namespace

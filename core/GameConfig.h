@@ -49,10 +49,22 @@ class HUDVariablesEditorBase {
 };
 class HUDVariablesEditor : public HUDVariablesEditorBase {};
 
+// The consent screen: whether it is used, its two pages and its wording.
 struct GDPRData {
-  std::string TermsOfServiceUrl;
-  std::string PrivacyPolicyUrl;
-  TF_FIELDS(TermsOfServiceUrl, PrivacyPolicyUrl)
+  struct TextData {
+    std::string TitleText = "We've updated our Terms";
+    std::string TermsOfServiceLinkText = "Terms of Service";
+    std::string PrivacyPolicyLinkText = "Privacy Policy";
+    std::string AgreeConditionText = "By tapping \"Accept\" you agree to them";
+    std::string AcceptButtonText = "Accept";
+    TF_FIELDS(TitleText, TermsOfServiceLinkText, PrivacyPolicyLinkText, AgreeConditionText, AcceptButtonText)
+  };
+
+  bool IsGDPRRequired = false;
+  std::string PrivacyPolicyURL;
+  std::string TermsOfServiceURL;
+  TextData Text;
+  TF_FIELDS(IsGDPRRequired, PrivacyPolicyURL, TermsOfServiceURL, Text)
 };
 
 enum class eButtonScaleAnim { ScaleInOut = 0, Punch = 1 };

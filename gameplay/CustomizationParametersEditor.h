@@ -1,9 +1,10 @@
 // The customisation section of the configuration: themes, picture sets, tile and character
-// tuning. Count-down tuning joins it with the game screen.
+// tuning, and the game screen's count-down.
 #pragma once
 #include "core/SerializedDictionary.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/assets/Reflect.h"
+#include "engine/base/Math.h"
 #include "engine/tween/TweenJson.h"
 #include "gameplay/themes/LevelThemeTypes.h"
 
@@ -21,6 +22,19 @@ struct PlatformParametersEditor {
   float ResetMoveDuration = 0;
   engine::Ease ResetMoveEase = engine::Ease::Unset;
   TF_FIELDS(ResetOffset, ResetMoveDuration, ResetMoveEase)
+};
+
+// The game screen's round count-down: every number starts at CountDownStartScale and is punched.
+// Only the asset sets these; the zeros below make a missing value fail the start-up checks.
+struct CounterParametersEditor {
+  engine::Vec3 CountDownStartScale{};
+  engine::Ease CountDownPunchEase = engine::Ease::Unset;
+  engine::Vec3 CountDownPunch{};
+  float CountDownPunchDuration = 0;
+  int CountDownPunchViberato = 0;
+  float CountDownPunchElisticity = 0;
+  TF_FIELDS(CountDownStartScale, CountDownPunchEase, CountDownPunch, CountDownPunchDuration, CountDownPunchViberato,
+            CountDownPunchElisticity)
 };
 
 class MuscleGroupWeightDictionary : public SerializedDictionary<engine::MuscleGroup, float> {};
@@ -56,10 +70,12 @@ class CustomizationParametersEditor {
   using SpriteArray = ::SpriteArray;
   using PlatformParametersEditor = ::PlatformParametersEditor;
   using CharacterParametersEditor = ::CharacterParametersEditor;
+  using CounterParametersEditor = ::CounterParametersEditor;
 
   LevelThemeParametersEditor LevelThemeParameters;
   ThemeParametersEditor ThemeParameters;
   PlatformParametersEditor PlatformParameters;
   CharacterParametersEditor CharacterParameters;
-  TF_FIELDS(LevelThemeParameters, ThemeParameters, PlatformParameters, CharacterParameters)
+  CounterParametersEditor CounterParameters;
+  TF_FIELDS(LevelThemeParameters, ThemeParameters, PlatformParameters, CharacterParameters, CounterParameters)
 };

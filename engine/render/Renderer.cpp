@@ -204,6 +204,7 @@ struct Renderer::Frame {
   std::vector<UiVertex> UiVertices;
   std::vector<UiRun> UiRuns;
   std::vector<Vec2> FillScratch;
+  std::vector<Vec2> SliceUvScratch;
   std::vector<GlyphQuad> GlyphScratch;
   // World text, one run per font atlas; runs are kept between frames.
   struct TextRun {
@@ -678,11 +679,17 @@ void Renderer::gatherUi(Scene& scene) {
       const Rect2 r = pl.LocalRect();
       const bool plain = item.Image->Sprite.empty();
       const void* tex = plain ? nullptr : &sprite(item.Image->Sprite, true);
-      f.FillScratch.clear();
-      item.Image->FillTriangles(f.FillScratch);
-      for (Vec2 p : f.FillScratch)
+      const Image& image = *item.Image;
+      // Plain fills use their positions as UVs; sliced ones carry their own.
+      if (image.Sliced)
+        image.SlicedTriangles(pl.Size, f.FillScratch, f.SliceUvScratch);
+      else
+        image.FillTriangles(f.FillScratch);
+      for (size_t i = 0; i < f.FillScratch.size(); ++i) {
+        const Vec2 p = f.FillScratch[i];
         push(plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}),
-             p, item.Color);
+             image.Sliced ? f.SliceUvScratch[i] : p, item.Color);
+      }
     } else if (item.Text) {
       const Font* font = item.Text->ResolveFont();
       f.GlyphScratch.clear();

@@ -18,8 +18,9 @@
 //  - TextMesh glyphs are placed in the world on the CPU and drawn after sprites, depth tested
 //    and blended, one call per font atlas (the UI's atlas when they share the font).
 //  - ParticleSystems are advanced by the time between Render calls and drawn as their mesh.
-//  - UI graphics (engine/ui's draw list: Image with fills, Text with outline) are drawn last,
-//    in list order, in screen pixels; consecutive quads with the same texture share a call.
+//  - UI graphics (engine/ui's draw list: Image with fills or slices, Text with outline) are
+//    drawn last, in list order, in screen pixels; consecutive quads with the same texture
+//    share a call.
 //  - Without GL (headless runs, tests) it is the null backend: the frame is still gathered and
 //    counted, nothing is drawn.
 // Main thread only; GL calls need the window's context current.

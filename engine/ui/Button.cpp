@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
@@ -43,7 +44,9 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-  if (IsInteractable() && IsActiveAndEnabled()) OnClick.Raise();
+  if (!IsInteractable() || !IsActiveAndEnabled()) return;
+  if (Log::TraceEnabled()) Log::Trace("click \"" + Node()->Name() + "\"");
+  OnClick.Raise();
 }
 
 void Button::OnPointerEnter(const PointerEventData&) {

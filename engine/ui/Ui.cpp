@@ -304,6 +304,36 @@ void Image::FillTriangles(std::vector<Vec2>& out) const {
   out.insert(out.end(), {c, prev, edgePoint(end)});
 }
 
+void Image::SlicedTriangles(Vec2 rectSize, std::vector<Vec2>& pos, std::vector<Vec2>& uv) const {
+  pos.clear();
+  uv.clear();
+  const float w = rectSize.x, h = rectSize.y;
+  if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return;
+  float cut = Fill == FillMethod::Horizontal ? (std::isfinite(FillAmount) ? Clamp01(FillAmount) : 0.0f) : 1.0f;
+  if (cut <= 0) return;
+  // One corner size for both axes keeps round corners round when a thin rect squeezes them.
+  const float size = std::isfinite(SliceSize) ? std::max(SliceSize, 0.0f) : 0.0f;
+  const float corner = std::min({size, w * 0.5f, h * 0.5f});
+  const float s = std::isfinite(SliceUv) ? std::clamp(SliceUv, 0.0f, 0.5f) : 0.0f;
+  const float xs[4] = {0, corner / w, 1 - corner / w, 1};
+  const float ys[4] = {0, corner / h, 1 - corner / h, 1};
+  const float us[4] = {0, s, 1 - s, 1};
+  for (int col = 0; col < 3; ++col) {
+    float x0 = xs[col], x1 = xs[col + 1], u0 = us[col], u1 = us[col + 1];
+    if (x1 <= x0 || x0 >= cut) continue;
+    if (x1 > cut) {
+      u1 = u0 + (u1 - u0) * (cut - x0) / (x1 - x0);
+      x1 = cut;
+    }
+    for (int row = 0; row < 3; ++row) {
+      const float y0 = ys[row], y1 = ys[row + 1], v0 = us[row], v1 = us[row + 1];
+      if (y1 <= y0) continue;
+      pos.insert(pos.end(), {{x0, y0}, {x0, y1}, {x1, y1}, {x0, y0}, {x1, y1}, {x1, y0}});
+      uv.insert(uv.end(), {{u0, v0}, {u0, v1}, {u1, v1}, {u0, v0}, {u1, v1}, {u1, v0}});
+    }
+  }
+}
+
 // ---- Text ----
 
 bool Text::Layout(std::vector<GlyphQuad>& out, const UiCamera* camera) const {

@@ -117,6 +117,9 @@ class Graphic : public Component {
   Color FinalColor() const;
 };
 
+// A sliced image keeps its sprite's corners at SliceSize canvas units while the edges and the
+// middle stretch, so one rounded sprite serves panels and buttons of any size. It honours
+// Horizontal fill (the grid is cut at FillAmount across); Radial360 draws it whole.
 class Image : public Graphic {
  public:
   enum class FillMethod { None, Horizontal, Radial360 };
@@ -124,10 +127,16 @@ class Image : public Graphic {
   FillMethod Fill = FillMethod::None;
   float FillAmount = 1;
   bool FillClockwise = true;  // radial: from 12 o'clock
+  bool Sliced = false;
+  float SliceUv = 0.25f;  // share of the sprite's width and height that is corner on each side
+  float SliceSize = 48;   // canvas units a corner covers; shrinks evenly in rects under two corners
 
   // Triangles (three points each) of the visible part in normalised rect coordinates
   // (0,0 bottom-left .. 1,1 top-right), which are also the sprite UVs. Empty when nothing shows.
   void FillTriangles(std::vector<Vec2>& out) const;
+  // The sliced grid for a rect of this size in canvas units: triangles as normalised positions
+  // (as FillTriangles) and their sprite UVs, one per position. Empty for a rect without area.
+  void SlicedTriangles(Vec2 rectSize, std::vector<Vec2>& pos, std::vector<Vec2>& uv) const;
 };
 
 class Text : public Graphic {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the game's 2D art into data/sprites: picture sets, theme badges, logo, coin, arrow,
-joystick ring and handle.
+joystick ring and handle, and the interface (panels, buttons, icons, toggles, tutorial hand).
 
 Run with Debian's python3 and python3-pil:  /usr/bin/python3 tools/art/make_art.py
   --check   redraw in memory and compare pixels with the files on disk (exit 1 on a difference)
@@ -598,6 +598,186 @@ def joystick_handle():
     return img.resize((size, size), Image.LANCZOS)
 
 
+# ---------------------------------------------------------------- interface
+
+# Sliced sprites keep everything that is not a straight edge inside the outer quarter on each
+# side (the engine's default slice), so the stretched middle rows and columns are all alike.
+UI_LIP = (176, 176, 186, 255)   # the darker lower edge of buttons, tinted with them
+UI_FACE = (242, 242, 246, 255)  # a touch under white so the top highlight can show
+
+
+def big(w, h=None):
+    h = h or w
+    img = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
+    return img, ImageDraw.Draw(img)
+
+
+def rr(d, x0, y0, x1, y1, radius, fill):
+    d.rounded_rectangle([x0 * S, y0 * S, x1 * S, y1 * S], radius=radius * S, fill=fill)
+
+
+def small(img, w, h=None):
+    return img.resize((w, h or w), Image.LANCZOS)
+
+
+def ui_panel():
+    img, d = big(128)
+    rr(d, 2, 2, 126, 126, 26, (212, 216, 226, 255))
+    rr(d, 4, 4, 124, 124, 24, WHITE)
+    return small(img, 128)
+
+
+def ui_button():
+    img, d = big(128)
+    rr(d, 2, 2, 126, 126, 22, UI_LIP)
+    rr(d, 2, 2, 126, 112, 18, UI_FACE)
+    rr(d, 11, 7, 117, 19, 6, WHITE)
+    return small(img, 128)
+
+
+def ui_circle():
+    img, d = big(128)
+    d.ellipse([6 * S, 8 * S, 122 * S, 124 * S], fill=UI_LIP)
+    d.ellipse([6 * S, 3 * S, 122 * S, 115 * S], fill=UI_FACE)
+    d.ellipse([30 * S, 10 * S, 98 * S, 34 * S], fill=WHITE)
+    return small(img, 128)
+
+
+def ui_shadow():
+    """Black with the blob in alpha only: the tint's alpha is the shadow's strength."""
+    mask = Image.new("L", (128 * S, 128 * S), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([15 * S, 15 * S, 113 * S, 113 * S], radius=14 * S, fill=255)
+    mask = mask.filter(ImageFilter.GaussianBlur(4.5 * S))
+    img = Image.new("RGBA", mask.size, (0, 0, 0, 255))
+    img.putalpha(mask)
+    return small(img, 128)
+
+
+def icon_finish(c, outline=5):
+    """The glyph in white over a soft dark rim, so it reads on any tint."""
+    alpha = c.img.getchannel("A")
+    grown = alpha.filter(ImageFilter.GaussianBlur(outline * S * 0.6)).point(lambda v: 255 if v > 6 else 0)
+    grown = grown.filter(ImageFilter.GaussianBlur(1.2 * S)).point(lambda v: v * 220 // 255)
+    out = Image.new("RGBA", c.img.size, INK)
+    out.putalpha(grown)
+    out.alpha_composite(c.img)
+    return out.resize((c.w, c.h), Image.LANCZOS)
+
+
+CLEAR = (0, 0, 0, 0)
+
+
+def icon_settings():
+    c = Canvas(128)
+    teeth, r_out, r_in = 8, 52, 40
+    pts = []
+    for i in range(teeth * 4):
+        a = math.radians(i * 360 / (teeth * 4) + 360 / (teeth * 8))
+        r = r_out if (i % 4) in (1, 2) else r_in
+        pts.append((64 + r * math.cos(a), 64 + r * math.sin(a)))
+    c.poly(pts, WHITE, width=0)
+    c.circle(64, 64, 41, WHITE, width=0)
+    c.circle(64, 64, 17, CLEAR, width=0)
+    return icon_finish(c)
+
+
+def icon_close():
+    c = Canvas(128)
+    c.stroke([(30, 30), (98, 98)], 22, WHITE)
+    c.stroke([(98, 30), (30, 98)], 22, WHITE)
+    return icon_finish(c)
+
+
+def phone_with_waves(c):
+    c.rrect(44, 18, 84, 110, 10, WHITE, width=0)
+    c.rrect(50, 28, 78, 92, 4, (196, 200, 212, 255), width=0)
+    c.circle(64, 101, 4, (196, 200, 212, 255), width=0)
+    for side in (-1, 1):
+        for k, r in enumerate((14, 26)):
+            cx = 64 + side * 26
+            a0, a1 = (-40, 40) if side > 0 else (140, 220)
+            c.stroke(arc_pts(cx - side * 6, 64, r, a0, a1, 12), 6 if k == 0 else 5, WHITE)
+
+
+def icon_vibration():
+    c = Canvas(128)
+    phone_with_waves(c)
+    return icon_finish(c)
+
+
+def icon_vibration_off():
+    c = Canvas(128)
+    phone_with_waves(c)
+    c.stroke([(22, 22), (106, 106)], 22, CLEAR)
+    c.stroke([(24, 24), (104, 104)], 10, WHITE)
+    return icon_finish(c)
+
+
+def icon_music():
+    c = Canvas(128)
+    heads = [(42, 96), (92, 84)]
+    for x, y in heads:
+        pts = [(x + 17 * math.cos(t) * math.cos(-0.45) - 12 * math.sin(t) * math.sin(-0.45),
+                y + 17 * math.cos(t) * math.sin(-0.45) + 12 * math.sin(t) * math.cos(-0.45))
+               for t in (i * 2 * math.pi / 40 for i in range(40))]
+        c.poly(pts, WHITE, width=0)
+    c.poly([(49, 94), (57, 94), (57, 34), (49, 36)], WHITE, width=0)
+    c.poly([(99, 82), (107, 82), (107, 22), (99, 24)], WHITE, width=0)
+    c.poly([(49, 26), (107, 12), (107, 28), (49, 42)], WHITE, width=0)
+    return icon_finish(c)
+
+
+def icon_sound():
+    c = Canvas(128)
+    c.poly([(16, 48), (38, 48), (66, 22), (66, 106), (38, 80), (16, 80)], WHITE, width=0)
+    for r, w in ((18, 8), (34, 8)):
+        c.stroke(arc_pts(70, 64, r, -45, 45, 16), w, WHITE)
+    return icon_finish(c)
+
+
+def toggle(on):
+    img, d = big(256, 128)
+    base = (60, 186, 84, 255) if on else (160, 166, 180, 255)
+    lip = mix(base, (0, 0, 0, 255), 0.28)
+    rr(d, 8, 14, 248, 120, 53, INK)
+    rr(d, 12, 18, 244, 116, 49, lip)
+    rr(d, 12, 18, 244, 108, 45, base)
+    rr(d, 34, 26, 222, 40, 7, mix(base, WHITE, 0.35))
+    kx = 188 if on else 68
+    shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(shadow).ellipse([(kx - 42) * S, 28 * S, (kx + 42) * S, 112 * S], fill=(20, 16, 32, 110))
+    img.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(3 * S)))
+    d = ImageDraw.Draw(img)
+    d.ellipse([(kx - 42) * S, 20 * S, (kx + 42) * S, 104 * S], fill=(208, 212, 222, 255))
+    d.ellipse([(kx - 42) * S, 20 * S, (kx + 42) * S, 98 * S], fill=WHITE)
+    return small(img, 256, 128)
+
+
+def hand():
+    """A pointing hand, index finger up, as a tutorial finger."""
+    c = Canvas(128, line=3)
+    c.rrect(44, 6, 66, 84, 11, WHITE, width=0)  # index finger
+    c.rrect(38, 50, 104, 112, 20, WHITE, width=0)  # fist
+    for x, y in ((74, 58), (87, 60), (98, 66)):  # curled fingers' knuckles
+        c.circle(x, y, 9, WHITE, width=0)
+    c.stroke([(66, 52), (66, 74)], 3)
+    for x in (81, 93):
+        c.stroke([(x, 62), (x, 74)], 3)
+    c.stroke([(34, 70), (64, 90)], 22)  # thumb folded across, outlined inside the fist
+    c.stroke([(34, 70), (64, 90)], 16, WHITE)
+    c.rrect(50, 11, 60, 24, 4, (226, 228, 238, 255), width=0)  # fingernail
+    c.rrect(40, 106, 102, 124, 5, (176, 206, 246, 255))  # cuff
+    return c.finish(outline=4)
+
+
+UI = {
+    "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
+    "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
+    "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
+    "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
+}
+
+
 def all_images():
     out = {}
     for folder, pics in PICTURES.items():
@@ -610,6 +790,8 @@ def all_images():
     out["Arrow.png"] = arrow()
     out["Joystick/Ring.png"] = joystick_ring()
     out["Joystick/Handle.png"] = joystick_handle()
+    for name, fn in UI.items():
+        out[f"UI/{name}.png"] = fn()
     return out
 
 

@@ -19,12 +19,56 @@ MenuScreenBase* MenuManagerBase::GetMenuScreen(std::string_view name) const {
   return refs ? refs->Find(name) : nullptr;
 }
 
+void MenuManagerBase::record(std::string_view name) {
+  std::string entry;
+  if (!m_SpareNames.empty()) {
+    entry = std::move(m_SpareNames.back());
+    m_SpareNames.pop_back();
+  }
+  entry.assign(name);  // before the list may grow: the name may be one of its entries
+  m_OpenedScreens.push_back(std::move(entry));
+}
+
+// Removes one entry and keeps the order of the others, as erase does.
+void MenuManagerBase::drop(std::vector<std::string>::iterator at) {
+  std::rotate(at, at + 1, m_OpenedScreens.end());
+  m_SpareNames.push_back(std::move(m_OpenedScreens.back()));
+  m_OpenedScreens.pop_back();
+}
+
+void MenuManagerBase::announce(std::string_view name) {
+  if (m_AnnounceDepth == m_Announced.size()) m_Announced.push_back(std::make_unique<std::string>());
+  const std::string& announced = m_Announced[m_AnnounceDepth]->assign(name);
+  ++m_AnnounceDepth;
+  OnScreenOpened.Raise(announced);
+  --m_AnnounceDepth;
+}
+
+// Over a copy of the registry's screens, since the calls may run handlers that touch the map.
+// The copy is a reused member unless a handler calls back in while it is being walked.
+template <class F>
+void MenuManagerBase::forEachScreen(F&& fn) {
+  const Registry* refs = MenuScreensRefs.Get();
+  if (!refs) return;
+  std::vector<engine::Ref<MenuScreenBase>> nested;
+  const bool outer = !m_Walking;
+  std::vector<engine::Ref<MenuScreenBase>>& screens = outer ? m_Walk : nested;
+  screens.clear();
+  for (const auto& [name, screen] : refs->MenuScreenList) screens.push_back(screen);
+  m_Walking = true;
+  for (size_t i = 0; i < screens.size(); ++i)
+    if (MenuScreenBase* screen = screens[i].Get()) fn(*screen);
+  if (outer) {
+    m_Walking = false;
+    screens.clear();
+  }
+}
+
 void MenuManagerBase::openUnregistered(std::string_view name) {
   if (std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name) != m_OpenedScreens.end()) return;
-  m_OpenedScreens.emplace_back(name);
-  engine::Log::Trace("MenuManager.OpenMenuScreen " + std::string(name));
-  std::string announced(name);  // the list may change under the handlers
-  OnScreenOpened.Raise(announced);
+  record(name);
+  if (engine::Log::TraceEnabled()) engine::Log::Trace("MenuManager.OpenMenuScreen " + std::string(name));
+  announce(name);
 }
 
 void MenuManagerBase::OpenMenuScreen(std::string_view name) {
@@ -37,23 +81,24 @@ void MenuManagerBase::OpenMenuScreen(std::string_view name, bool animate) {
   else openUnregistered(name);
 }
 
+void MenuManagerBase::dropAll(std::string_view name) {
+  for (auto it = std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name); it != m_OpenedScreens.end();
+       it = std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name))
+    drop(it);
+}
+
 void MenuManagerBase::CloseMenuScreen(std::string_view name) {
   if (MenuScreenBase* s = GetMenuScreen(name)) s->Close();
-  else std::erase_if(m_OpenedScreens, [&](const std::string& o) { return o == name; });
+  else dropAll(name);
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name, bool animate) {
   if (MenuScreenBase* s = GetMenuScreen(name)) s->Close(animate);
-  else std::erase_if(m_OpenedScreens, [&](const std::string& o) { return o == name; });
+  else dropAll(name);
 }
 
 void MenuManagerBase::CloseAll() {
-  const Registry* refs = MenuScreensRefs.Get();
-  if (!refs) return;
-  std::vector<engine::Ref<MenuScreenBase>> screens;  // closing may run handlers that touch the map
-  for (const auto& [name, screen] : refs->MenuScreenList) screens.push_back(screen);
-  for (const auto& s : screens)
-    if (MenuScreenBase* screen = s.Get()) screen->Close();
+  forEachScreen([](MenuScreenBase& screen) { screen.Close(); });
 }
 
 bool MenuManagerBase::IsScreenOpened(std::string_view name) const {
@@ -67,25 +112,20 @@ void MenuManagerBase::OnMenu_ScreenCloseStart(MenuScreenBase*) {}
 
 void MenuManagerBase::OnMenu_ScreenOpenEnd(MenuScreenBase* screen) {
   if (!screen) return;
-  m_OpenedScreens.push_back(screen->Name());
-  std::string announced(screen->TypeName());
-  OnScreenOpened.Raise(announced);
+  record(screen->Name());
+  announce(screen->TypeName());
 }
 
 void MenuManagerBase::OnMenu_ScreenCloseEnd(MenuScreenBase* screen) {
   if (!screen) return;
   auto it = std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), screen->Name());
-  if (it != m_OpenedScreens.end()) m_OpenedScreens.erase(it);
+  if (it != m_OpenedScreens.end()) drop(it);
 }
 
 void MenuManagerBase::OnCoreLoop_Reset() {
+  for (std::string& name : m_OpenedScreens) m_SpareNames.push_back(std::move(name));
   m_OpenedScreens.clear();
-  const Registry* refs = MenuScreensRefs.Get();
-  if (!refs) return;
-  std::vector<engine::Ref<MenuScreenBase>> screens;
-  for (const auto& [name, screen] : refs->MenuScreenList) screens.push_back(screen);
-  for (const auto& s : screens)
-    if (MenuScreenBase* screen = s.Get()) screen->Reset();
+  forEachScreen([](MenuScreenBase& screen) { screen.Reset(); });
 }
 
 }  // namespace VantrelSDKSlim::MenuManagerV1

@@ -4,6 +4,7 @@
 // opened), announced through OnScreenOpened and dropped by CloseMenuScreen or a game reset;
 // that keeps panels that are not built as screens working through the same calls.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,22 @@ class MenuManagerBase : public Singleton<MenuManager> {
 
  private:
   void openUnregistered(std::string_view i_Name);
+  // Opening, closing and resetting reuse their strings and lists, so that once warm they
+  // allocate nothing.
+  void record(std::string_view i_Name);
+  void drop(std::vector<std::string>::iterator i_At);
+  void dropAll(std::string_view i_Name);
+  void announce(std::string_view i_Name);
+  template <class F>
+  void forEachScreen(F&& i_Fn);
+
   std::vector<std::string> m_OpenedScreens;
+  std::vector<std::string> m_SpareNames;  // dropped names, kept for their buffers
+  // One buffer per nesting level: a handler may open another screen while a name is announced.
+  std::vector<std::unique_ptr<std::string>> m_Announced;
+  size_t m_AnnounceDepth = 0;
+  std::vector<engine::Ref<MenuScreenBase>> m_Walk;  // the registry's screens while they are walked
+  bool m_Walking = false;
 };
 
 }  // namespace MenuManagerV1

@@ -48,7 +48,7 @@ void MenuScreenBase::Open(bool animate) {
 void MenuScreenBase::OpenAnim() {
   Node()->SetActive(true);
   if (m_CanvasGroup) m_CanvasGroup->Alpha = 0;
-  fade(1, m_AnimateOnOpen ? MenuSettings().ScreenFadeInDuration : 0.0f, &MenuScreenBase::OnScreenOpenEnd);
+  fade(1, m_AnimateOnOpen ? MenuSettings().ScreenFadeInDuration : 0.0f, true);
 }
 
 void MenuScreenBase::OnScreenOpenEnd() {
@@ -63,7 +63,7 @@ void MenuScreenBase::Close(bool animate) {
 }
 
 void MenuScreenBase::CloseAnim() {
-  fade(0, m_AnimateOnClose ? MenuSettings().ScreenFadeOutDuration : 0.0f, &MenuScreenBase::OnScreenCloseEnd);
+  fade(0, m_AnimateOnClose ? MenuSettings().ScreenFadeOutDuration : 0.0f, false);
 }
 
 void MenuScreenBase::OnScreenCloseEnd() {
@@ -79,17 +79,22 @@ void MenuScreenBase::OnScreenCloseStart() {
   if (MenuManager* menus = MenuManager::Instance()) menus->OnMenu_ScreenCloseStart(this);
 }
 
-void MenuScreenBase::fade(float alpha, float duration, void (MenuScreenBase::*onEnd)()) {
+void MenuScreenBase::fade(float alpha, float duration, bool opening) {
   engine::TweenHandle h;
   if (m_CanvasGroup) h = engine::TweenFade(m_CanvasGroup.Get(), alpha, duration);
   if (!h.IsActive()) {  // nothing to fade (or no tween runner): the step ends at once
     if (m_CanvasGroup) m_CanvasGroup->Alpha = alpha;
-    (this->*onEnd)();
+    if (opening) OnScreenOpenEnd();
+    else OnScreenCloseEnd();
     return;
   }
+  // A handle and a flag fit the callback's inline storage; a member pointer would not.
   engine::Ref<MenuScreenBase> self(this);
-  h.SetUpdate(true).OnComplete([self, onEnd] {
-    if (MenuScreenBase* s = self.Get()) (s->*onEnd)();
+  h.SetUpdate(true).OnComplete([self, opening] {
+    MenuScreenBase* s = self.Get();
+    if (!s) return;
+    if (opening) s->OnScreenOpenEnd();
+    else s->OnScreenCloseEnd();
   });
 }
 

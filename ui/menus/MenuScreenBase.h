@@ -58,7 +58,8 @@ class MenuScreenBase : public engine::Component {
   std::vector<engine::Ref<ExtendedButton>> m_AllExtendedButtons;
 
  private:
-  void fade(float i_Alpha, float i_Duration, void (MenuScreenBase::*i_OnEnd)());
+  // Ends with OnScreenOpenEnd when opening, else OnScreenCloseEnd.
+  void fade(float i_Alpha, float i_Duration, bool i_Opening);
 };
 
 }  // namespace VantrelSDKSlim::MenuManagerV1

@@ -59,6 +59,11 @@ TEST(CanvasScalerTest, ScaleWithScreenSizeBlendsInLogSpace) {
     EXPECT_NEAR(scaler.Scale(c.screen), c.want, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   EXPECT_EQ(scaler.Scale({0, 960}), 1.0f) << "a degenerate screen";
+  // Expand keeps the whole reference area visible: the tighter side decides.
+  scaler.MatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  EXPECT_NEAR(scaler.Scale({1920, 1080}), 0.5625f, 1e-5f) << "landscape: the height";
+  EXPECT_NEAR(scaler.Scale({540, 1200}), 0.5f, 1e-5f) << "a tall phone: the width";
+  EXPECT_EQ(scaler.Scale({540, 0}), 1.0f) << "a degenerate screen";
   scaler.UiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
   scaler.ConstantScaleFactor = 2;
   EXPECT_EQ(scaler.Scale({540, 960}), 2.0f);
