@@ -7,10 +7,11 @@
 #include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
 #include "app/DevKeys.h"
-#include "app/InputStandIn.h"
+#include "app/KeyboardSteering.h"
 #include "app/GameTrace.h"
 #include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
+#include "app/ScreensContent.h"
 #include "app/SceneSettings.h"
 #include "core/CultureInfoManager.h"
 #include "core/GameManagerBase.h"
@@ -210,9 +211,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   BuildWaterVolume(scene, nullptr);
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
-  scene.CreateNode("MenuScreens")->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
+  BuildHud(scene);
+  BuildMenuScreens(scene);
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
-  InputStandIn::Build(scene);
+  scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
   scene.CreateNode("KickDemo")->AddComponent<KickDemo>();

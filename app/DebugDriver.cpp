@@ -23,7 +23,7 @@ bool DebugDriver::Run(const std::string& op) {
     VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
     const std::string_view name = std::string_view(op).substr(std::size(kOpenPrefix) - 1);
     if (!menus || !menus->GetMenuScreen(name)) return false;
-    menus->OpenMenuScreen(name, true);
+    menus->OpenMenuScreen(name);
     return true;
   }
   GameManager* gm = GameManager::Instance();

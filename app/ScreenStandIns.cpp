@@ -1,67 +1,43 @@
 #include "app/ScreenStandIns.h"
 
 #include "core/GameManagerBase.h"
-#include "core/StorageManagerBase.h"
 #include "engine/input/Input.h"
-#include "engine/time/Timers.h"
-#include "gameplay/level/LevelManager.h"
-#include "ui/menus/MenuManager.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Ui.h"
 
 namespace tilefall {
 
-using Base = VantrelSDKSlim::GameManagerV1::GameManagerBase;
-using VantrelSDKSlim::MenuManager;
-
-namespace {
-engine::Routine Tutorial() {
-  LevelManager::Instance()->StartTutorial();
-  co_await engine::WaitSeconds(2);
-  LevelManager::Instance()->TutorialSpawnBots();
-  LevelManager::Instance()->TutorialShowImages();
-}
-}  // namespace
-
-void ScreenStandIns::OnEnable() {
-  Base::OnLevelLoaded.Add(this, &ScreenStandIns::onLevelLoaded);
-  MenuManager::OnScreenOpened.Add(this, &ScreenStandIns::onScreenOpened);
-}
-
-void ScreenStandIns::OnDisable() {
-  Base::OnLevelLoaded.Remove(this, &ScreenStandIns::onLevelLoaded);
-  MenuManager::OnScreenOpened.Remove(this, &ScreenStandIns::onScreenOpened);
-}
-
-void ScreenStandIns::onLevelLoaded() {
-  engine::Routines::Current()->Stop(m_Tutorial);
-  if (!TapStartScreen) return;
-  TF_CANCEL_INVOKE(this, tap);
-  TF_INVOKE(this, tap, TapDelay);
-}
+using VantrelSDKSlim::eGameState;
+using VantrelSDKSlim::GameManager;
 
 void ScreenStandIns::Update() {
+  if (GameManager::IsInstanceNull()) return;  // asking must not make one
+  GameManager* gm = GameManager::Instance();
+  if (TapStartScreen) {
+    // The splash or a fade may swallow a tap, so it comes again until the level starts.
+    m_Waited = gm->GameState == eGameState::Idle ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
+    if (m_Waited >= TapDelay) {
+      m_Waited = 0;
+      tapStartButton();
+    }
+    return;
+  }
+  if (gm->GameState != eGameState::Finished && gm->GameState != eGameState::GameOver) return;
   for (const engine::Touch& t : engine::Input::Touches())
     if (t.Phase == engine::TouchPhase::Began) {
-      tap();
+      gm->ResetGame();
       return;
     }
 }
 
-// A tap on the start screen starts the level; on the end screens (won or lost) it goes on to
-// the next level or the same one again, as their buttons will.
-void ScreenStandIns::tap() {
-  VantrelSDKSlim::GameManager* gm = VantrelSDKSlim::GameManager::Instance();
-  if (!gm) return;
-  using VantrelSDKSlim::eGameState;
-  if (gm->GameState == eGameState::Idle) gm->StartGame();
-  else if (!TapStartScreen && (gm->GameState == eGameState::Finished || gm->GameState == eGameState::GameOver)) gm->ResetGame();
-}
-
-void ScreenStandIns::onScreenOpened(const std::string& name) {
-  if (name != "Screen_Game") return;
-  if (VantrelSDKSlim::StorageManager::Instance()->CurrentLevel() == 1)
-    m_Tutorial = engine::Routines::Current()->Start(this, Tutorial());
-  else
-    LevelManager::Instance()->StartGameWithoutTutorial();
+void ScreenStandIns::tapStartButton() {
+  engine::SceneNode* button = GetScene()->FindNode("Tap To Start Button");
+  const engine::UiRect* rect = button ? button->GetComponent<engine::UiRect>() : nullptr;
+  if (!rect) return;
+  const engine::Rect2 r = rect->ScreenRect();
+  engine::Input::InjectTap(kTapFingerId, r.Center());
 }
 
 }  // namespace tilefall

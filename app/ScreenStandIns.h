@@ -1,28 +1,25 @@
-// Stand-ins for the start and game screens until the screens exist: a tap anywhere while the
-// level waits starts it, as the start screen's tap does; the game screen's opening starts the
-// tutorial (level 1) or the rounds; in a headless run, where nobody can tap, the start screen
-// is tapped one second after each level load.
+// Stand-in for the level end screens until they exist: after a win or a loss a tap anywhere
+// goes on to the next level or plays the same one again, as their buttons will. In a headless
+// run, where nobody can tap, it taps the start screen's button through the event system once a
+// second while a level waits to be started.
 #pragma once
-#include <string>
-
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/time/Routines.h"
 
 namespace tilefall {
 
 class ScreenStandIns : public engine::Component {
  public:
+  // Far from the window's fingers (numbered from 0) and the keyboard's.
+  static constexpr int kTapFingerId = 900;
+
   bool TapStartScreen = false;
   float TapDelay = 1.0f;
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
  private:
-  void onLevelLoaded();
-  void onScreenOpened(const std::string& name);
-  void tap();
-  engine::RoutineHandle m_Tutorial;
+  void tapStartButton();
+  float m_Waited = 0;
 };
 
 }  // namespace tilefall

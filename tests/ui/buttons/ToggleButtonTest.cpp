@@ -9,6 +9,7 @@
 #include "ui/widgets/buttons/SettingsButton.h"
 #include "ui/widgets/buttons/ToggleButton.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/screens/HUDManager.h"
 
 using namespace VantrelSDKSlim;
 
@@ -110,10 +111,15 @@ TEST_F(ToggleTest, SettingsButtonSwapsTheStartScreenForSettings) {
   settings->SetRefs();
   root->SetActive(true);
   MenuManager* menus = MenuManager::Instance();
+  Frames(30);  // the start screen's opening fade
   ASSERT_TRUE(menus->IsScreenOpened("Screen_Welcome")) << "the manager opens it at start";
+  auto* hud = VantrelSDKSlim::HUDManager::Instance();
+  ASSERT_EQ(hud->m_CanvasGroup->Alpha, 1.0f);
   settings->m_SettingsButton->OnClick.Raise();
+  Frames(30);
   EXPECT_FALSE(menus->IsScreenOpened("Screen_Welcome"));
   EXPECT_TRUE(menus->IsScreenOpened("Screen_Settings"));
+  EXPECT_EQ(hud->m_CanvasGroup->Alpha, 0.0f) << "the heads-up display fades out under the settings";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "InputFixture.h"
 #include "app/AuthoredContent.h"
-#include "app/InputStandIn.h"
+#include "app/ScreensContent.h"
 #include "core/ExtensionMethods.h"
 #include "engine/ui/CanvasScaler.h"
 #include "ui/input/JoystickUI.h"
@@ -20,7 +20,9 @@ namespace {
 class JoystickUITest : public InputFixture {
  public:
   void BuildWithJoystick() {
-    m_Canvas = tilefall::InputStandIn::Build(m_Engine.GetScene());
+    m_Canvas = tilefall::BuildHud(m_Engine.GetScene());
+    // The scaler's match is what these cases vary.
+    m_Canvas->GetComponent<engine::CanvasScaler>()->MatchMode = engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
     tilefall::RunSetRefs(m_Canvas);
     Build();
     m_Joystick = ExtensionMethods::FindDeepChild(m_Canvas, "Joystick");

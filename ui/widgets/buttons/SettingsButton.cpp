@@ -3,6 +3,7 @@
 #include "core/StorageManagerBase.h"
 #include "engine/scene/SceneNode.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/screens/HUDManager.h"
 
 void SettingsButton::SetRefs() {
   m_SettingsButton = Node()->GetComponentInChildren<VantrelSDKSlim::ExtendedButton>(true);
@@ -17,6 +18,7 @@ void SettingsButton::OnClick() {
   if (!menus) return;
   menus->CloseMenuScreen("Screen_Welcome");
   menus->OpenMenuScreen("Screen_Settings");
+  if (!VantrelSDKSlim::HUDManager::IsInstanceNull()) VantrelSDKSlim::HUDManager::Instance()->Close(true);
 }
 
 void VibrationButton::SetRefs() {

@@ -1,5 +1,5 @@
-// The whole game with the input stand-in: a mouse drag through the event system steers, and
-// held arrow or WASD keys steer through the same joystick while a level is played.
+// The whole game's input: a mouse drag on the heads-up display's input button steers, and held
+// arrow or WASD keys steer through the same joystick while a level is played.
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/InputStandIn.h"
 #include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
@@ -28,7 +27,7 @@ void PumpAndFeed() {
   tilefall::FeedEventSystem();
 }
 
-class InputStandInTest : public tilefall::testing::GameFixture {
+class SteeringTest : public tilefall::testing::GameFixture {
  protected:
   void SetUp() override {
     Input::Reset();
@@ -65,7 +64,7 @@ class InputStandInTest : public tilefall::testing::GameFixture {
   std::vector<engine::EventToken> m_Tokens;
 };
 
-TEST_F(InputStandInTest, AMouseDragOnTheScreenSteers) {
+TEST_F(SteeringTest, AMouseDragOnTheScreenSteers) {
   Play();
   Input::InjectTouchDown(0, Centre());
   Frames(2);
@@ -87,7 +86,7 @@ struct KeyCase {
   Vec2 direction;
 };
 
-class HeldKeys : public InputStandInTest, public ::testing::WithParamInterface<KeyCase> {};
+class HeldKeys : public SteeringTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(HeldKeys, SteerLikeAFingerAtFullDeflection) {
   const KeyCase& c = GetParam();
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Opposite", {Input::kKeyLeft, Input::kKeyRight}, {0, 0}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(InputStandInTest, TurningFromOneKeyToAnotherFollowsTheNewKey) {
+TEST_F(SteeringTest, TurningFromOneKeyToAnotherFollowsTheNewKey) {
   Play();
   Input::InjectKeyDown(Input::kKeyRight);
   Frames(5);
@@ -129,7 +128,7 @@ TEST_F(InputStandInTest, TurningFromOneKeyToAnotherFollowsTheNewKey) {
   EXPECT_FALSE(Manager().IsInputDown());
 }
 
-TEST_F(InputStandInTest, KeysDoNothingOutsideALevel) {
+TEST_F(SteeringTest, KeysDoNothingOutsideALevel) {
   ASSERT_EQ(VantrelSDKSlim::GameManager::Instance()->GameState, VantrelSDKSlim::eGameState::Idle);
   Input::InjectKeyDown(Input::kKeyRight);
   Frames(5);

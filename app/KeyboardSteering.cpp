@@ -1,17 +1,13 @@
-#include "app/InputStandIn.h"
+#include "app/KeyboardSteering.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
+#include "core/GameConfig.h"
 #include "engine/platform/Screen.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Ui.h"
 #include "ui/input/InputManager.h"
-#include "ui/input/JoystickUI.h"
 
 namespace tilefall {
 namespace {
@@ -50,60 +46,9 @@ bool FingerIsDown(int id) {
   return false;
 }
 
-void Stretch(engine::UiRect* r) {
-  r->AnchorMin = {0, 0};
-  r->AnchorMax = {1, 1};
-  r->SizeDelta = {0, 0};
-}
-
 }  // namespace
 
-void InputButton::OnPointerDown(const engine::PointerEventData& i_Data) {
-  engine::Button::OnPointerDown(i_Data);
-  // The keyboard's finger is pressed by the stand-in itself.
-  if (i_Data.PointerId == InputStandIn::kKeyboardFingerId) return;
-  if (InputManager* input = InputManager::Instance()) input->InputDown();
-}
-
-void InputButton::OnPointerUp(const engine::PointerEventData& i_Data) {
-  engine::Button::OnPointerUp(i_Data);
-  if (i_Data.PointerId == InputStandIn::kKeyboardFingerId) return;
-  if (InputManager* input = InputManager::Instance()) input->InputUp();
-}
-
-engine::SceneNode* InputStandIn::Build(engine::Scene& scene, engine::SceneNode* parent) {
-  engine::SceneNode* canvasNode = scene.CreateNode("Input Canvas", parent);
-  auto* canvas = canvasNode->AddComponent<engine::Canvas>();
-  canvas->SortingOrder = -100;  // under every screen, so their buttons take their taps
-  auto* scaler = canvasNode->AddComponent<engine::CanvasScaler>();
-  scaler->ReferenceResolution = {1080, 1920};
-  scaler->MatchWidthOrHeight = 0;
-  canvasNode->AddComponent<InputStandIn>();
-
-  engine::SceneNode* joystick = scene.CreateNode("Joystick", canvasNode);
-  engine::SceneNode* outline = scene.CreateNode("Joystick Outline", joystick);
-  auto* outlineRect = outline->AddComponent<engine::UiRect>();
-  outlineRect->AnchorMin = outlineRect->AnchorMax = {0, 0};  // placed in canvas units from the bottom-left
-  auto* ring = outline->AddComponent<engine::Image>();
-  ring->Sprite = "Joystick/Ring";
-  ring->RaycastTarget = false;
-  ring->Tint = engine::Color(1, 1, 1, 0.85f);
-  engine::SceneNode* handleNode = scene.CreateNode("Joystick Handle", outline);
-  handleNode->AddComponent<engine::UiRect>();
-  auto* handle = handleNode->AddComponent<engine::Image>();
-  handle->Sprite = "Joystick/Handle";
-  handle->RaycastTarget = false;
-  outline->SetActive(false);  // shown while the screen is held
-  joystick->AddComponent<JoystickUI>();
-
-  engine::SceneNode* button = scene.CreateNode("Input", canvasNode);
-  Stretch(button->AddComponent<engine::UiRect>());
-  button->AddComponent<engine::Image>()->Tint = engine::Color::Clear();
-  button->AddComponent<InputButton>();
-  return canvasNode;
-}
-
-Vec2 InputStandIn::KeyDirection() {
+Vec2 KeyboardSteering::KeyDirection() {
   Vec2 d{};
   if (AnyHeld(kLeftKeys)) d.x -= 1;
   if (AnyHeld(kRightKeys)) d.x += 1;
@@ -112,7 +57,7 @@ Vec2 InputStandIn::KeyDirection() {
   return d.Normalized();
 }
 
-void InputStandIn::Update() {
+void KeyboardSteering::Update() {
   InputManager* input = InputManager::Instance();
   const bool want = input && AnySteeringKeyHeld() && IsPlaying();
   switch (m_KeyFinger) {
@@ -145,7 +90,7 @@ void InputStandIn::Update() {
   }
 }
 
-void InputStandIn::steer(Vec2 i_Direction) {
+void KeyboardSteering::steer(Vec2 i_Direction) {
   InputManager* input = InputManager::Instance();
   const VantrelSDKSlim::InputVariablesEditorBase& v = input->Variables();
   // One radius from the joystick base is full deflection whatever the base carried over from
@@ -157,14 +102,14 @@ void InputStandIn::steer(Vec2 i_Direction) {
   Input::InjectTouchMove(kKeyboardFingerId, m_FingerPosition);
 }
 
-void InputStandIn::lift() {
+void KeyboardSteering::lift() {
   Input::InjectTouchUp(kKeyboardFingerId, m_FingerPosition);
   m_KeyFinger = eKeyFinger::Up;
   // Never makes a manager here: this also runs while the scene is torn down.
   if (!InputManager::IsInstanceNull()) InputManager::Instance()->InputUp();
 }
 
-void InputStandIn::OnDisable() {
+void KeyboardSteering::OnDisable() {
   if (m_KeyFinger == eKeyFinger::Held) lift();
   else if (m_KeyFinger == eKeyFinger::Pressing) Input::InjectTouchUp(kKeyboardFingerId, m_FingerPosition);
   m_KeyFinger = eKeyFinger::Up;

@@ -1,0 +1,373 @@
+#include "app/ScreensContent.h"
+
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Ui.h"
+#include "ui/input/JoystickUI.h"
+#include "ui/menus/MenuScreensRefs.h"
+#include "ui/screens/HUDManager.h"
+#include "ui/screens/Screen_GDPR.h"
+#include "ui/screens/Screen_Game.h"
+#include "ui/screens/Screen_Settings.h"
+#include "ui/screens/Screen_Welcome.h"
+#include "ui/widgets/ProgressBar.h"
+#include "ui/widgets/animators/AnchorMover.h"
+#include "ui/widgets/animators/Scaler.h"
+#include "ui/widgets/buttons/ExtendedButton.h"
+#include "ui/widgets/buttons/ImageToggle.h"
+#include "ui/widgets/buttons/SettingsButton.h"
+#include "ui/widgets/buttons/ToggleButton.h"
+
+namespace tilefall {
+
+using engine::Color;
+using engine::SceneNode;
+using engine::Vec2;
+
+namespace {
+
+// The look: one warm accent for the main action, a green for agreeing, ink for text on panels.
+constexpr Color kInk{0.18f, 0.14f, 0.3f, 1};
+constexpr Color kOrange{1.0f, 0.6f, 0.12f, 1};
+constexpr Color kGreen{0.3f, 0.78f, 0.3f, 1};
+constexpr Color kBlue{0.22f, 0.58f, 0.98f, 1};
+constexpr Color kPanel{1.0f, 0.98f, 0.95f, 1};
+constexpr Color kRow{0.93f, 0.91f, 0.98f, 1};
+constexpr Color kDim{0.05f, 0.03f, 0.12f, 0.6f};
+constexpr Color kOutline{0.1f, 0.07f, 0.2f, 0.9f};
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kTopLeft{0, 1};
+
+constexpr Vec2 kReference{1080, 1920};
+
+class Ui {
+ public:
+  explicit Ui(engine::Scene& scene) : m_Scene(scene) {}
+
+  // A rectangle anchored at one point of its parent, placed by its centre.
+  SceneNode* Rect(const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size) const {
+    SceneNode* n = m_Scene.CreateNode(name, parent);
+    auto* r = n->AddComponent<engine::UiRect>();
+    r->AnchorMin = r->AnchorMax = anchor;
+    r->AnchoredPosition = position;
+    r->SizeDelta = size;
+    return n;
+  }
+  // A rectangle that covers its parent.
+  SceneNode* Stretch(const char* name, SceneNode* parent) const {
+    SceneNode* n = m_Scene.CreateNode(name, parent);
+    auto* r = n->AddComponent<engine::UiRect>();
+    r->AnchorMin = {0, 0};
+    r->AnchorMax = {1, 1};
+    r->SizeDelta = {0, 0};
+    return n;
+  }
+  // Pictures never catch taps unless they are a button's target.
+  static engine::Image* Picture(SceneNode* n, const char* sprite, Color tint) {
+    auto* image = n->AddComponent<engine::Image>();
+    image->Sprite = sprite;
+    image->Tint = tint;
+    image->RaycastTarget = false;
+    return image;
+  }
+  // A rounded panel: the sliced sprite keeps its corners round at any size.
+  static engine::Image* Rounded(SceneNode* n, const char* sprite, Color tint, float corner) {
+    engine::Image* image = Picture(n, sprite, tint);
+    image->Sliced = true;
+    image->SliceSize = corner;
+    return image;
+  }
+  static engine::Text* Label(SceneNode* n, const std::string& value, int size, Color colour, bool outline = false) {
+    auto* text = n->AddComponent<engine::Text>();
+    text->Value = value;
+    text->FontSize = size;
+    text->Tint = colour;
+    text->RaycastTarget = false;
+    if (outline) {
+      text->OutlineColor = kOutline;
+      text->OutlineWidth = static_cast<float>(size) / 14.0f;
+    }
+    return text;
+  }
+  // A chunky button: a soft shadow, the tinted body with its darker lip, and a label.
+  VantrelSDKSlim::ExtendedButton* Button(const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                                         Color body, const char* labelName, const std::string& label,
+                                         int fontSize) const {
+    SceneNode* shadow = Rect("Shadow", parent, anchor, position + Vec2{0, -10}, size + Vec2{24, 24});
+    Rounded(shadow, "UI/Shadow", Color(0, 0, 0, 0.35f), size.y * 0.45f);
+    SceneNode* n = Rect(name, parent, anchor, position, size);
+    engine::Image* target = Rounded(n, "UI/Button", body, size.y * 0.4f);
+    target->RaycastTarget = true;
+    auto* button = n->AddComponent<VantrelSDKSlim::ExtendedButton>();
+    button->TargetGraphic = target;
+    if (labelName) {
+      SceneNode* text = Stretch(labelName, n);
+      text->GetComponent<engine::UiRect>()->AnchoredPosition = {0, size.y * 0.05f};
+      Label(text, label, fontSize, Color::White(), true);
+    }
+    return button;
+  }
+  // A round icon button.
+  VantrelSDKSlim::ExtendedButton* IconButton(const char* name, SceneNode* parent, Vec2 anchor, Vec2 position,
+                                             float size, Color body, const char* icon) const {
+    SceneNode* n = Rect(name, parent, anchor, position, {size, size});
+    engine::Image* target = Picture(n, "UI/Circle", body);
+    target->RaycastTarget = true;
+    auto* button = n->AddComponent<VantrelSDKSlim::ExtendedButton>();
+    button->TargetGraphic = target;
+    if (icon) Picture(Rect("Icon", n, kCentre, {0, size * 0.04f}, {size * 0.62f, size * 0.62f}), icon, Color::White());
+    return button;
+  }
+  // A screen-covering canvas that scales with the window.
+  SceneNode* Canvas(const char* name, int sortingOrder) const {
+    SceneNode* n = m_Scene.CreateNode(name);
+    n->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+    auto* scaler = n->AddComponent<engine::CanvasScaler>();
+    scaler->ReferenceResolution = kReference;
+    scaler->MatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+    return n;
+  }
+  // A screen's object and its "Canvas Group", hidden until opened.
+  template <class T>
+  T* Screen(const char* name, SceneNode* registry, SceneNode*& group) const {
+    SceneNode* n = Stretch(name, registry);
+    T* screen = n->AddComponent<T>();
+    group = Stretch("Canvas Group", n);
+    group->AddComponent<engine::CanvasGroup>()->Alpha = 0;
+    return screen;
+  }
+  // The dark veil behind a modal panel; it also keeps taps from the play underneath.
+  SceneNode* Veil(SceneNode* group) const {
+    SceneNode* veil = Stretch("Veil", group);
+    Picture(veil, "", kDim)->RaycastTarget = true;
+    return veil;
+  }
+  SceneNode* Panel(const char* name, SceneNode* parent, Vec2 position, Vec2 size, const char* title) const {
+    SceneNode* shadow = Rect("Panel Shadow", parent, kCentre, position + Vec2{0, -16}, size + Vec2{40, 40});
+    Rounded(shadow, "UI/Shadow", Color(0, 0, 0, 0.45f), 90);
+    SceneNode* panel = Rect(name, parent, kCentre, position, size);
+    Rounded(panel, "UI/Panel", kPanel, 72);
+    if (title) {
+      SceneNode* band = Rect("Header", panel, kTop, {0, -4 - 80}, {size.x - 8, 160});
+      Rounded(band, "UI/Panel", kBlue, 68);
+      Label(Stretch("Title", band), title, 76, Color::White(), true);
+    }
+    return panel;
+  }
+
+ private:
+  engine::Scene& m_Scene;
+};
+
+void BuildWelcome(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_Welcome>("Screen_Welcome", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  screen->SetHideOnReset(false);  // a game reset shows it at once
+
+  SceneNode* logo = ui.Rect("Logo", group, kTop, {0, -420}, {860, 430});
+  Ui::Picture(logo, "Logo", Color::White());
+  // The logo breathes a little, as a title screen's should.
+  auto* breathe = logo->AddComponent<VantrelSDKSlim::Scaler>();
+  breathe->PlayOnEnable = true;
+  breathe->FinalScale = {1.04f, 1.04f, 1};
+  breathe->Duration = 1.2f;
+  breathe->Ease = engine::Ease::InOutSine;
+  breathe->LoopCount = -1;
+  breathe->LoopType = engine::LoopType::Yoyo;
+  breathe->UpdateFrameIndependant = true;
+
+  // The whole screen is the tap target; the pill at the bottom says so.
+  SceneNode* tap = ui.Stretch("Tap To Start Button", group);
+  Ui::Picture(tap, "", Color::Clear())->RaycastTarget = true;
+  auto* tapButton = tap->AddComponent<VantrelSDKSlim::ExtendedButton>();
+  tapButton->CanDoHaptics = true;
+  SceneNode* pill = ui.Rect("Tap To Start", tap, kBottom, {0, 430}, {760, 190});
+  SceneNode* pillShadow = ui.Rect("Shadow", pill, kCentre, {0, -10}, {784, 214});
+  Ui::Rounded(pillShadow, "UI/Shadow", Color(0, 0, 0, 0.35f), 90);
+  Ui::Rounded(ui.Stretch("Body", pill), "UI/Button", kOrange, 80);
+  SceneNode* pillText = ui.Stretch("Label", pill);
+  pillText->GetComponent<engine::UiRect>()->AnchoredPosition = {0, 10};
+  Ui::Label(pillText, "TAP TO START", 84, Color::White(), true);
+  tapButton->m_ScalerTransform = pill;
+  auto* pulse = pill->AddComponent<VantrelSDKSlim::Scaler>();
+  pulse->PlayOnEnable = true;
+  pulse->FinalScale = {1.07f, 1.07f, 1};
+  pulse->Duration = 0.6f;
+  pulse->Ease = engine::Ease::InOutSine;
+  pulse->LoopCount = -1;
+  pulse->LoopType = engine::LoopType::Yoyo;
+  pulse->UpdateFrameIndependant = true;
+  SceneNode* hand = ui.Rect("Hand", pill, kCentre, {300, -110}, {170, 170});
+  Ui::Picture(hand, "UI/Hand", Color::White());
+
+  // One of the two corner buttons shows, by the menu settings.
+  SceneNode* settings = ui.Rect("SettingsButton", group, kTopRight, {-110, -130}, {170, 170});
+  settings->AddComponent<SettingsButton>();
+  ui.IconButton("Button", settings, kCentre, {0, 0}, 170, kBlue, "UI/Icon_Settings");
+  SceneNode* vibration = ui.Rect("VibrationButton", group, kTopRight, {-110, -130}, {170, 170});
+  vibration->AddComponent<VibrationButton>();
+  auto* vibrationButton = ui.IconButton("Button", vibration, kCentre, {0, 0}, 170, kBlue, nullptr);
+  auto* toggle = vibrationButton->Node()->AddComponent<VantrelSDKSlim::ImageToggle>();
+  toggle->OnImage = Ui::Picture(ui.Rect("On", vibrationButton->Node(), kCentre, {0, 6}, {106, 106}), "UI/Icon_Vibration",
+                                Color::White());
+  toggle->OffImage = Ui::Picture(ui.Rect("Off", vibrationButton->Node(), kCentre, {0, 6}, {106, 106}),
+                                 "UI/Icon_VibrationOff", Color::White());
+}
+
+void BuildGame(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_Game>("Screen_Game", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  // Play goes on under it: nothing here may take a tap from the input button.
+  group->GetComponent<engine::CanvasGroup>()->BlocksRaycasts = false;
+
+  SceneNode* counter = ui.Rect("Counter", group, kCentre, {0, 380}, {600, 420});
+  Ui::Label(counter, "", 300, Color::White(), true);
+
+  SceneNode* move = ui.Rect("Move Tutorial", group, kBottom, {0, 520}, {900, 420});
+  SceneNode* moveBand = ui.Rect("Band", move, kTop, {0, -70}, {860, 130});
+  Ui::Rounded(moveBand, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.55f), 60);
+  Ui::Label(ui.Stretch("Text", moveBand), "HOLD AND DRAG TO MOVE", 58, Color::White(), true);
+  SceneNode* hand = ui.Rect("Hand", move, kBottom, {-150, 120}, {210, 210});
+  Ui::Picture(hand, "UI/Hand", Color::White());
+  auto* swipe = hand->AddComponent<VantrelSDKSlim::AnchorMover>();
+  swipe->PlayOnEnable = true;
+  swipe->FinalPosition = {150, 120, 0};
+  swipe->Duration = 0.9f;
+  swipe->Ease = engine::Ease::InOutSine;
+  swipe->LoopCount = -1;
+  swipe->LoopType = engine::LoopType::Yoyo;
+  move->SetActive(false);
+
+  SceneNode* target = ui.Rect("Target Cell Tutorial", group, kTop, {0, -330}, {940, 150});
+  Ui::Rounded(target, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.55f), 64);
+  Ui::Label(ui.Stretch("Text", target), "RUN TO THE MATCHING PICTURE!", 54, Color(1, 0.9f, 0.3f, 1), true);
+  target->SetActive(false);
+}
+
+// A row of the settings panel: icon, title and the on/off switch.
+void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, float y, const char* icon) {
+  SceneNode* row = ui.Rect(name, panel, kTop, {0, y}, {720, 170});
+  Ui::Rounded(row, "UI/Panel", kRow, 56);
+  row->AddComponent<ToggleButton2>();
+  SceneNode* badge = ui.Rect("Icon Badge", row, {0, 0.5f}, {90, 0}, {120, 120});
+  Ui::Picture(badge, "UI/Circle", kBlue);
+  Ui::Picture(ui.Rect("Icon", badge, kCentre, {0, 4}, {76, 76}), icon, Color::White());
+  SceneNode* title = ui.Rect("Title", row, {0, 0.5f}, {330, 0}, {300, 120});
+  engine::Text* text = Ui::Label(title, "", 56, kInk);
+  text->Align = engine::Text::Alignment::Left;
+  SceneNode* switchNode = ui.Rect("Switch", row, {1, 0.5f}, {-140, 0}, {200, 100});
+  Ui::Picture(switchNode, "", Color::Clear())->RaycastTarget = true;
+  auto* button = switchNode->AddComponent<VantrelSDKSlim::ExtendedButton>();
+  button->TargetGraphic = switchNode->GetComponent<engine::Image>();
+  auto* toggle = switchNode->AddComponent<VantrelSDKSlim::ImageToggle>();
+  toggle->OnImage = Ui::Picture(ui.Stretch("On", switchNode), "UI/Toggle_On", Color::White());
+  toggle->OffImage = Ui::Picture(ui.Stretch("Off", switchNode), "UI/Toggle_Off", Color::White());
+}
+
+void BuildSettings(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_Settings>("Screen_Settings", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  ui.Veil(group);
+  SceneNode* panel = ui.Panel("Panel", group, {0, 40}, {860, 900}, "SETTINGS");
+  SettingsRow(ui, panel, "Music Toggle", -290, "UI/Icon_Music");
+  SettingsRow(ui, panel, "SFX Toggle", -490, "UI/Icon_Sound");
+  SettingsRow(ui, panel, "Vibration Toggle", -690, "UI/Icon_Vibration");
+  ui.IconButton("CloseButton", panel, kTopRight, {-30, -30}, 140, Color(0.95f, 0.32f, 0.36f, 1), "UI/Icon_Close");
+}
+
+void BuildConsent(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_GDPR>("Screen_GDPR", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  ui.Veil(group);
+  SceneNode* panel = ui.Panel("Panel", group, {0, 0}, {900, 1040}, nullptr);
+  SceneNode* title = ui.Rect("Title", panel, kTop, {0, -130}, {820, 140});
+  Ui::Label(title, "", 60, kInk);
+  SceneNode* shield = ui.Rect("Shield", panel, kTop, {0, -300}, {150, 150});
+  Ui::Picture(shield, "UI/Circle", kBlue);
+  Ui::Picture(ui.Rect("Icon", shield, kCentre, {0, 4}, {90, 90}), "UI/Icon_Settings", Color::White());
+  auto link = [&](const char* name, const char* textName, float y) {
+    SceneNode* n = ui.Rect(name, panel, kTop, {0, y}, {640, 110});
+    Ui::Rounded(n, "UI/Panel", kRow, 50)->RaycastTarget = true;
+    auto* button = n->AddComponent<VantrelSDKSlim::ExtendedButton>();
+    button->TargetGraphic = n->GetComponent<engine::Image>();
+    Ui::Label(ui.Stretch(textName, n), "", 52, kBlue);
+  };
+  link("TermsOfServiceButton", "TermsOfService", -480);
+  link("PrivacyPolicyButton", "PrivacyPolicy", -610);
+  SceneNode* agree = ui.Rect("AgreeCondition", panel, kTop, {0, -740}, {840, 90});
+  Ui::Label(agree, "", 36, Color(0.35f, 0.32f, 0.45f, 1));
+  ui.Button("AcceptButton", panel, kBottom, {0, 140}, {600, 170}, kGreen, "Accept", "", 72);
+}
+
+}  // namespace
+
+SceneNode* BuildHud(engine::Scene& scene) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("HUD", -100);  // under every screen, so their buttons take their taps
+  canvas->AddComponent<VantrelSDKSlim::HUDManager>();
+  SceneNode* group = ui.Stretch("Canvas Group", canvas);
+  group->AddComponent<engine::CanvasGroup>();
+
+  // The whole play area turns touches into the joystick.
+  SceneNode* input = ui.Stretch("Input", group);
+  Ui::Picture(input, "", Color::Clear())->RaycastTarget = true;
+  auto* inputButton = input->AddComponent<VantrelSDKSlim::ExtendedButton>();
+  inputButton->CanDoScaleAnim = false;
+  inputButton->CanDoHaptics = false;
+
+  SceneNode* joystick = scene.CreateNode("Joystick", group);
+  SceneNode* outline = scene.CreateNode("Joystick Outline", joystick);
+  auto* outlineRect = outline->AddComponent<engine::UiRect>();
+  outlineRect->AnchorMin = outlineRect->AnchorMax = {0, 0};  // placed in canvas units from the bottom-left
+  Ui::Picture(outline, "Joystick/Ring", Color(1, 1, 1, 0.85f));
+  SceneNode* handle = scene.CreateNode("Joystick Handle", outline);
+  handle->AddComponent<engine::UiRect>();
+  Ui::Picture(handle, "Joystick/Handle", Color::White());
+  outline->SetActive(false);  // shown while the screen is held
+  joystick->AddComponent<JoystickUI>();
+
+  SceneNode* level = ui.Rect("Level ID", group, kTop, {0, -130}, {600, 130});
+  Ui::Label(level, "LEVEL 1", 84, Color::White(), true);
+
+  // The coin counter comes with the currency; its place and landing point are kept here.
+  ui.Rect("Coins Target", group, kTopLeft, {170, -120}, {260, 110});
+
+  SceneNode* bar = ui.Rect("ProgressBar", group, kTop, {0, -250}, {620, 56});
+  Ui::Rounded(bar, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.5f), 28);
+  SceneNode* fill = ui.Rect("Fill", bar, kCentre, {0, 0}, {600, 40});
+  engine::Image* fillImage = Ui::Picture(fill, "", kGreen);
+  fillImage->Fill = engine::Image::FillMethod::Horizontal;
+  auto* progress = bar->AddComponent<VantrelSDKSlim::ProgressBar>();
+  progress->ProgressBarImage = fillImage;
+  bar->SetActive(false);  // the game never shows it
+  return canvas;
+}
+
+SceneNode* BuildMenuScreens(engine::Scene& scene) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("MenuScreens", 10);
+  BuildWelcome(ui, canvas);
+  BuildGame(ui, canvas);
+  BuildSettings(ui, canvas);
+  BuildConsent(ui, canvas);
+  // The registry files every screen under it when it wakes; screens start hidden.
+  canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
+  for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);
+  return canvas;
+}
+
+}  // namespace tilefall

@@ -1,0 +1,21 @@
+// Authored interface: the heads-up display and the menu screens (start, game, settings,
+// consent) laid out for a portrait phone. Both canvases scale with the window so that the
+// 1080 x 1920 reference area always fits; edges are anchored, so taller or wider windows only
+// add room around the middle.
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneNode;
+}  // namespace engine
+
+namespace tilefall {
+
+// The "HUD" canvas with the full-screen "Input" button, the joystick, "Level ID", the place of
+// the coin counter and the (hidden) "ProgressBar".
+engine::SceneNode* BuildHud(engine::Scene& scene);
+
+// The "MenuScreens" canvas with its registry and the four screens, each hidden.
+engine::SceneNode* BuildMenuScreens(engine::Scene& scene);
+
+}  // namespace tilefall

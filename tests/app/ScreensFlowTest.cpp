@@ -1,0 +1,237 @@
+// The authored screens played through like a player would: taps land on the buttons' places on
+// the screen and go through the event system, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/DebugDriver.h"
+#include "app/ScreenStandIns.h"
+#include "core/GameManagerBase.h"
+#include "core/StorageManagerBase.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/EventSystem.h"
+#include "gameplay/level/LevelManager.h"
+#include "support/GameFixture.h"
+#include "ui/audio/SoundManager.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/HUDManager.h"
+#include "ui/screens/Screen_GDPR.h"
+#include "ui/screens/Screen_Game.h"
+#include "ui/widgets/buttons/ToggleButton.h"
+
+namespace {
+
+using VantrelSDKSlim::eGameState;
+using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::HUDManager;
+using VantrelSDKSlim::MenuManager;
+using VantrelSDKSlim::StorageManager;
+
+class ScreensFlowTest : public tilefall::testing::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    Begin();
+  }
+  void TearDown() override {
+    engine::Input::Reset();
+    GameFixture::TearDown();
+  }
+  // Past the splash to the start screen, with nobody tapping for us.
+  void Begin() {
+    Frames(1);
+    auto* tapper = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
+    ASSERT_NE(tapper, nullptr);
+    tapper->TapStartScreen = false;
+    WaitFor("Screen_Welcome");
+    // The splash covers the screen for its first seconds.
+    engine::SceneNode* start = Node("Tap To Start Button");
+    const engine::Vec2 centre = start->GetComponent<engine::UiRect>()->ScreenRect().Center();
+    for (int i = 0; i < 600 && engine::EventSystem::Main().Raycast(centre) != start; ++i) Frames(1);
+    ASSERT_EQ(engine::EventSystem::Main().Raycast(centre), start);
+  }
+  void Restart() {
+    auto prefs = Stop();
+    Start(std::move(prefs));
+    Begin();
+  }
+  void WaitFor(const char* screen, int frames = 600) {
+    for (int i = 0; i < frames && !Menus()->IsScreenOpened(screen); ++i) Frames(1);
+    ASSERT_TRUE(Menus()->IsScreenOpened(screen)) << screen;
+  }
+  engine::SceneNode* Node(const char* name) {
+    engine::SceneNode* n = m_Engine->GetScene().FindNode(name);
+    EXPECT_NE(n, nullptr) << name;
+    return n;
+  }
+  // A tap at the middle of the named node's rectangle: down in the next frame, up after.
+  void TapOn(const char* name) { TapOn(Node(name)); }
+  void TapOn(engine::SceneNode* n) {
+    ASSERT_NE(n, nullptr);
+    engine::Input::InjectTap(0, n->GetComponent<engine::UiRect>()->ScreenRect().Center());
+    Frames(2);
+  }
+  // A settings row's switch.
+  void Flip(const char* row) { TapOn(Node(row)->Find("Switch")); }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  static MenuManager* Menus() { return MenuManager::Instance(); }
+  static GameManager* Game() { return GameManager::Instance(); }
+  std::string Counter() {
+    return Menus()->GetMenuScreen<Screen_Game>()->m_Counter->Value;
+  }
+  ToggleButton2* Toggle(const char* row) { return Node(row)->GetComponent<ToggleButton2>(); }
+};
+
+TEST_F(ScreensFlowTest, AFreshStartShowsTheStartScreenAndATapStartsTheTutorialWithItsHints) {
+  EXPECT_EQ(HUDManager::Instance()->m_LevelText->Value, "LEVEL 1");
+  EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
+  EXPECT_TRUE(Node("SettingsButton")->ActiveInHierarchy()) << "the game uses the settings screen";
+  EXPECT_FALSE(Node("VibrationButton")->ActiveInHierarchy());
+
+  int starts = 0;
+  auto token = GameManager::OnLevelStarted.Add([&] { ++starts; });
+  TapOn("Tap To Start Button");
+  TapOn("Tap To Start Button");  // the second lands on the closing screen
+  GameManager::OnLevelStarted.Remove(token);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(Game()->GameState, eGameState::Playing);
+  WaitFor("Screen_Game");
+  Seconds(0.3f);
+  EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Welcome"));
+  EXPECT_FALSE(Node("Screen_Welcome")->ActiveSelf());
+
+  EXPECT_TRUE(Node("Move Tutorial")->ActiveInHierarchy());
+  EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
+  Seconds(2);
+  EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
+  EXPECT_TRUE(Node("Target Cell Tutorial")->ActiveInHierarchy());
+  EXPECT_EQ(LevelManager::Instance()->m_CorrectPlatforms.size(), 1u) << "the tutorial's one matching tile";
+}
+
+TEST_F(ScreensFlowTest, EveryRoundOfLevelTwoCountsDownThreeTwoOne) {
+  StorageManager::Instance()->SetCurrentLevel(2);
+  Game()->ResetGame();
+  Frames(1);
+  ASSERT_TRUE(Node("Screen_Welcome")->ActiveSelf()) << "a reset shows the start screen at once";
+  TapOn("Tap To Start Button");
+  ASSERT_EQ(Game()->GameState, eGameState::Playing);
+  for (int round = 0; round < 2; ++round) {
+    int frames = 0;
+    while (LevelManager::Instance()->RoundState() != eRoundState::ShowTargetImage && frames++ < 60 * 30) Frames(1);
+    ASSERT_EQ(LevelManager::Instance()->RoundState(), eRoundState::ShowTargetImage) << "round " << round;
+    // Read halfway through each second.
+    const char* shown[] = {"3", "3", "2", "1", ""};
+    for (int half = 0; half < 5; ++half) {
+      EXPECT_EQ(Counter(), shown[half]) << "round " << round << " at " << half * 0.5f << " s";
+      Seconds(half == 0 ? 0.5f : 1.0f);
+    }
+    while (LevelManager::Instance()->RoundState() == eRoundState::ShowTargetImage && frames++ < 60 * 30) Frames(1);
+  }
+}
+
+TEST_F(ScreensFlowTest, SettingsTogglesSwitchMusicEffectsAndVibrationAndKeepThemAfterARestart) {
+  TapOn("SettingsButton");
+  WaitFor("Screen_Settings");
+  EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Welcome"));
+  EXPECT_EQ(HUDManager::Instance()->m_CanvasGroup->Alpha, 0.0f) << "the heads-up display fades out";
+  struct Row {
+    const char* node;
+    const char* title;
+  } rows[] = {{"Music Toggle", "MUSIC"}, {"SFX Toggle", "SFX"}, {"Vibration Toggle", "VIBRATION"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(Toggle(r.node)->m_Title->Value, r.title);
+    EXPECT_TRUE(Toggle(r.node)->IsOn()) << r.title << " is on in a fresh store";
+  }
+
+  auto* sound = VantrelSDKSlim::SoundManager::Instance();
+  Flip("Music Toggle");
+  EXPECT_TRUE(sound->IsMusicMuted());
+  EXPECT_TRUE(sound->MusicSource->Mute) << "music stops at once";
+  EXPECT_FALSE(sound->IsSFXMuted());
+  Flip("SFX Toggle");
+  Flip("Vibration Toggle");
+  EXPECT_TRUE(sound->IsSFXMuted());
+  EXPECT_TRUE(sound->SFXUIAudioSource->Mute);
+  EXPECT_FALSE(StorageManager::Instance()->IsVibrationOn());
+
+  TapOn("CloseButton");
+  WaitFor("Screen_Welcome");
+  Seconds(0.3f);
+  EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Settings"));
+  EXPECT_EQ(HUDManager::Instance()->m_CanvasGroup->Alpha, 1.0f) << "and fades back in";
+
+  Restart();
+  EXPECT_TRUE(VantrelSDKSlim::SoundManager::Instance()->MusicSource->Mute) << "still muted after a restart";
+  TapOn("SettingsButton");
+  WaitFor("Screen_Settings");
+  for (const Row& r : rows) EXPECT_FALSE(Toggle(r.node)->IsOn()) << r.title;
+  Flip("Music Toggle");
+  EXPECT_FALSE(VantrelSDKSlim::SoundManager::Instance()->MusicSource->Mute);
+}
+
+TEST_F(ScreensFlowTest, AResetWhileTheSettingsOpenLeavesOnlyTheStartScreen) {
+  TapOn("SettingsButton");
+  Frames(3);  // mid-fade
+  ASSERT_TRUE(Node("Screen_Settings")->ActiveSelf());
+  Game()->ResetGame();
+  Seconds(1);
+  EXPECT_FALSE(Node("Screen_Settings")->ActiveSelf());
+  EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Settings"));
+  EXPECT_TRUE(Node("Screen_Welcome")->ActiveSelf());
+  TapOn("Tap To Start Button");
+  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "the start screen still starts the level";
+}
+
+TEST_F(ScreensFlowTest, TheConsentScreenOpensInADevelopmentBuildAndAcceptingIsStored) {
+  ASSERT_TRUE(tilefall::DebugDriver::Run("Open:Screen_GDPR"));
+  WaitFor("Screen_GDPR");
+  EXPECT_EQ(Menus()->GetMenuScreen<Screen_GDPR>()->m_TitleText->Value, "We've updated our Terms");
+  TapOn("AcceptButton");
+  EXPECT_TRUE(StorageManager::Instance()->IsGDPRConsentGiven());
+  Seconds(0.5f);
+  EXPECT_FALSE(Node("Screen_GDPR")->ActiveSelf());
+  EXPECT_FALSE(tilefall::DebugDriver::Run("Open:Screen_Nowhere"));
+}
+
+TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
+  TapOn("Tap To Start Button");
+  ASSERT_EQ(Game()->GameState, eGameState::Playing);
+  Seconds(0.5f);  // the start screen has faded out
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
+  ASSERT_EQ(Game()->GameState, eGameState::Finished);
+  EXPECT_FALSE(Node("Level ID")->ActiveInHierarchy()) << "the level text hides at the end of a level";
+  TapOn("Input");
+  EXPECT_EQ(Game()->GameState, eGameState::Idle);
+  EXPECT_TRUE(Node("Screen_Welcome")->ActiveSelf());
+  EXPECT_EQ(HUDManager::Instance()->m_LevelText->Value, "LEVEL 2");
+  EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
+}
+
+TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {
+  struct Case {
+    char key;
+    int level;
+    eGameState state;
+  } cases[] = {{'N', 2, eGameState::Idle}, {'s', 2, eGameState::Playing}, {'c', 3, eGameState::Finished},
+               {'p', 2, eGameState::Idle}, {'x', 2, eGameState::Idle}};
+  for (const Case& c : cases) {
+    engine::Input::InjectKey(c.key);
+    Frames(1);
+    EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), c.level) << c.key;
+    EXPECT_EQ(Game()->GameState, c.state) << c.key;
+  }
+  engine::Input::InjectKey('o');
+  WaitFor("Screen_GDPR", 60);
+  engine::Application::SetDevelopmentBuild(false);
+  engine::Input::InjectKey('n');
+  Frames(1);
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2) << "no shortcuts in a release build";
+}
+
+}  // namespace
