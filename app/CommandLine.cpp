@@ -38,7 +38,7 @@ std::string UsageText() {
          "                       runs the kick demo (a runner charges a bot on the grid), O opens the\n"
          "                       consent screen\n"
          "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
-         "                       OP is one of:\n" +
+         "                       OP is Tap:NAME (a tap on the interface object of that name) or one of:\n" +
          ops +
          "  --seed S             seed of the random source (a number), for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
@@ -116,7 +116,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--at needs FRAME:OPERATION with a positive frame, got \"" + v + "\"");
       std::string op = v.substr(colon + 1);
       const auto& ops = AtOperations();
-      if (std::find(ops.begin(), ops.end(), op) == ops.end()) return fail("--at: unknown operation \"" + op + "\"");
+      const bool tap = op.starts_with(kTapPrefix) && op.size() > std::size(kTapPrefix) - 1;
+      if (!tap && std::find(ops.begin(), ops.end(), op) == ops.end())
+        return fail("--at: unknown operation \"" + op + "\"");
       o.At.push_back({frame, op});
     } else {
       return fail("unknown option \"" + a + "\"");

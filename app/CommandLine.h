@@ -7,6 +7,9 @@
 
 namespace tilefall {
 
+// "Tap:<name>" as an --at operation taps the interface object of that name.
+inline constexpr char kTapPrefix[] = "Tap:";
+
 struct ScheduledOperation {
   uint64_t Frame = 0;
   std::string Operation;

@@ -12,7 +12,10 @@ class DebugDriver : public engine::Component {
  public:
   std::vector<ScheduledOperation> Operations;
   void Update() override;
-  // Calls one game-manager operation by its name; false if unknown.
+  // A finger that neither the window nor the other stand-ins use.
+  static constexpr int kTapFingerId = 901;
+  // Calls one game-manager operation by its name; false if unknown. "Tap:<name>" taps the
+  // middle of the named interface object, as a finger would.
   static bool Run(const std::string& operation);
 };
 

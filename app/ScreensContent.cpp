@@ -212,10 +212,10 @@ void BuildWelcome(const Ui& ui, SceneNode* registry) {
   // One of the two corner buttons shows, by the menu settings.
   SceneNode* settings = ui.Rect("SettingsButton", group, kTopRight, {-110, -130}, {170, 170});
   settings->AddComponent<SettingsButton>();
-  ui.IconButton("Button", settings, kCentre, {0, 0}, 170, kBlue, "UI/Icon_Settings");
+  ui.IconButton("Settings", settings, kCentre, {0, 0}, 170, kBlue, "UI/Icon_Settings");
   SceneNode* vibration = ui.Rect("VibrationButton", group, kTopRight, {-110, -130}, {170, 170});
   vibration->AddComponent<VibrationButton>();
-  auto* vibrationButton = ui.IconButton("Button", vibration, kCentre, {0, 0}, 170, kBlue, nullptr);
+  auto* vibrationButton = ui.IconButton("Vibration", vibration, kCentre, {0, 0}, 170, kBlue, nullptr);
   auto* toggle = vibrationButton->Node()->AddComponent<VantrelSDKSlim::ImageToggle>();
   toggle->OnImage = Ui::Picture(ui.Rect("On", vibrationButton->Node(), kCentre, {0, 6}, {106, 106}), "UI/Icon_Vibration",
                                 Color::White());
@@ -230,8 +230,9 @@ void BuildGame(const Ui& ui, SceneNode* registry) {
   // Play goes on under it: nothing here may take a tap from the input button.
   group->GetComponent<engine::CanvasGroup>()->BlocksRaycasts = false;
 
-  SceneNode* counter = ui.Rect("Counter", group, kCentre, {0, 380}, {600, 420});
-  Ui::Label(counter, "", 300, Color::White(), true);
+  // Beside the billboard, whose picture the player must read meanwhile, and above the grid.
+  SceneNode* counter = ui.Rect("Counter", group, kCentre, {-390, 430}, {300, 360});
+  Ui::Label(counter, "", 260, Color::White(), true);
 
   SceneNode* move = ui.Rect("Move Tutorial", group, kBottom, {0, 520}, {900, 420});
   SceneNode* moveBand = ui.Rect("Band", move, kTop, {0, -70}, {860, 130});
@@ -263,7 +264,7 @@ void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, float y, cons
   Ui::Picture(badge, "UI/Circle", kBlue);
   Ui::Picture(ui.Rect("Icon", badge, kCentre, {0, 4}, {76, 76}), icon, Color::White());
   SceneNode* title = ui.Rect("Title", row, {0, 0.5f}, {330, 0}, {300, 120});
-  engine::Text* text = Ui::Label(title, "", 56, kInk);
+  engine::Text* text = Ui::Label(title, "", 52, kInk);
   text->Align = engine::Text::Alignment::Left;
   SceneNode* switchNode = ui.Rect("Switch", row, {1, 0.5f}, {-140, 0}, {200, 100});
   Ui::Picture(switchNode, "", Color::Clear())->RaycastTarget = true;
@@ -280,7 +281,7 @@ void BuildSettings(const Ui& ui, SceneNode* registry) {
   screen->DefaultAnimateOnOpen = true;
   screen->DefaultAnimateOnClose = true;
   ui.Veil(group);
-  SceneNode* panel = ui.Panel("Panel", group, {0, 40}, {860, 900}, "SETTINGS");
+  SceneNode* panel = ui.Panel("Panel", group, {0, 40}, {860, 850}, "SETTINGS");
   SettingsRow(ui, panel, "Music Toggle", -290, "UI/Icon_Music");
   SettingsRow(ui, panel, "SFX Toggle", -490, "UI/Icon_Sound");
   SettingsRow(ui, panel, "Vibration Toggle", -690, "UI/Icon_Vibration");

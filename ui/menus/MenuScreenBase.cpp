@@ -3,6 +3,7 @@
 #include "core/ExtensionMethods.h"
 #include "core/GameConfig.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Timers.h"
 #include "engine/tween/TweenManager.h"
@@ -52,6 +53,7 @@ void MenuScreenBase::OpenAnim() {
 }
 
 void MenuScreenBase::OnScreenOpenEnd() {
+  if (engine::Log::TraceEnabled()) engine::Log::Trace("screen opened " + Node()->Name());
   if (MenuManager* menus = MenuManager::Instance()) menus->OnMenu_ScreenOpenEnd(this);
 }
 
@@ -67,15 +69,20 @@ void MenuScreenBase::CloseAnim() {
 }
 
 void MenuScreenBase::OnScreenCloseEnd() {
+  if (engine::Log::TraceEnabled()) engine::Log::Trace("screen closed " + Node()->Name());
   if (MenuManager* menus = MenuManager::Instance()) menus->OnMenu_ScreenCloseEnd(this);
   Node()->SetActive(false);
 }
 
 void MenuScreenBase::OnScreenOpenStart() {
+  if (engine::Log::TraceEnabled())
+    engine::Log::Trace("screen opening " + Node()->Name() + (m_AnimateOnOpen ? " (fade)" : ""));
   if (MenuManager* menus = MenuManager::Instance()) menus->OnMenu_ScreenOpenStart(this);
 }
 
 void MenuScreenBase::OnScreenCloseStart() {
+  if (engine::Log::TraceEnabled())
+    engine::Log::Trace("screen closing " + Node()->Name() + (m_AnimateOnClose ? " (fade)" : ""));
   if (MenuManager* menus = MenuManager::Instance()) menus->OnMenu_ScreenCloseStart(this);
 }
 
