@@ -45,6 +45,9 @@ class ParticleSystem : public Component {
   Color EndColor{1, 1, 1, 0};
   std::string Mesh = "Sphere";
   uint32_t Seed = 1;
+  // The renderer advances every effect by the time between rendered frames, unless the effect's
+  // owner steps it itself (on a fixed clock, or frozen while stopped).
+  bool SimulatedByOwner = false;
 
   void Awake() override;
   void Play();

@@ -553,7 +553,7 @@ void Renderer::gather(int width, int height) {
     }
     for (ParticleSystem* ps : scene->FindObjectsOfType<ParticleSystem>()) {
       if (!ps->Enabled()) continue;
-      ps->Simulate(m_FrameDelta);
+      if (!ps->SimulatedByOwner) ps->Simulate(m_FrameDelta);
       if (ps->Particles().empty()) continue;
       Frame::Batch& b = f.BatchFor(Pass::Opaque, MeshKindFromName(ps->Mesh), nullptr, false);
       for (const ParticleSystem::Particle& p : ps->Particles()) {

@@ -15,6 +15,7 @@
 #include "gameplay/player/CameraSwitcher.h"
 #include "ui/widgets/visual/FaceCamera.h"
 #include "ui/widgets/visual/FadeCanvas.h"
+#include "engine/render/Renderer.h"
 #include "ui/widgets/visual/FixedTimeParticleSystem.h"
 #include "ui/widgets/visual/IphoneXDiagram.h"
 #include "ui/widgets/visual/LookAtCam.h"
@@ -347,8 +348,14 @@ TEST_F(ParticleFixture, StepsByThePhysicsStepWhilePlayingAndFreezesOnStop) {
   }
   m_Fixed->Stop();
   const float frozen = Age(m_Root);
-  Frames(20);
+  // Drawn frames do not move it either: only its own clock does.
+  engine::Renderer renderer;
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    renderer.Render(64, 64, i / 60.0);
+  }
   EXPECT_FLOAT_EQ(Age(m_Root), frozen);
+  EXPECT_FLOAT_EQ(Age(m_Child), frozen);
 
   // Playing again starts the simulation over.
   m_Fixed->Play();

@@ -4,15 +4,17 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 
-void FixedTimeParticleSystem::Awake() {
-  if (!ps) ps = Node()->GetComponent<engine::ParticleSystem>();
-}
-
 template <class Fn>
 void FixedTimeParticleSystem::forEach(Fn fn) const {
   engine::ParticleSystem* root = ps.Get();
   if (!root) return;
   for (engine::ParticleSystem* p : root->Node()->GetComponentsInChildren<engine::ParticleSystem>(true)) fn(*p);
+}
+
+void FixedTimeParticleSystem::Awake() {
+  if (!ps) ps = Node()->GetComponent<engine::ParticleSystem>();
+  // Only this clock moves them; the renderer's would step them twice and never freeze them.
+  forEach([](engine::ParticleSystem& p) { p.SimulatedByOwner = true; });
 }
 
 void FixedTimeParticleSystem::Play() {
