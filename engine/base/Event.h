@@ -65,7 +65,11 @@ class Event {
   void RemoveAll(const void* owner) {
     EraseIf([&](const Entry& e) { return e.owner == owner; });
   }
-  void Clear() { m_Entries.reset(); }
+  // Keeps the list's storage for the next handlers unless a raise in progress holds it.
+  void Clear() {
+    if (m_Entries && m_Entries.use_count() == 1) m_Entries->clear();
+    else m_Entries.reset();
+  }
 
   size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
 

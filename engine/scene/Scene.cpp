@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -179,11 +180,14 @@ void Scene::merge(HookList& list) {
   if (list.pending.empty()) return;
   std::erase_if(list.pending, [this](const Entry& e) { return !valid(e); });
   std::sort(list.pending.begin(), list.pending.end(), less);
-  size_t mid = list.entries.size();
-  list.entries.insert(list.entries.end(), list.pending.begin(), list.pending.end());
+  // std::inplace_merge would take a temporary buffer at every merge.
+  list.merged.clear();
+  const size_t need = list.entries.size() + list.pending.size();
+  if (list.merged.capacity() < need) list.merged.reserve(std::max(need, 2 * list.merged.capacity()));
+  std::merge(list.entries.begin(), list.entries.end(), list.pending.begin(), list.pending.end(),
+             std::back_inserter(list.merged), less);
+  list.entries.swap(list.merged);
   list.pending.clear();
-  std::inplace_merge(list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(mid), list.entries.end(),
-                     less);
 }
 
 void Scene::runPass(HookList& list, void (Component::*hook)()) {

@@ -75,6 +75,7 @@ class Scene {
   struct HookList {
     std::vector<Entry> entries;  // sorted by (order, sequence)
     std::vector<Entry> pending;  // added since the last pass; merged before the next one
+    std::vector<Entry> merged;   // the merge's output, swapped with entries: no allocation once warm
     bool dirty = false;          // holds stale entries
   };
 

@@ -55,6 +55,28 @@ TEST(Event, ChangesDuringARaiseApplyFromTheNextRaise) {
   EXPECT_EQ(calls, (std::vector<int>{1, 3}));
 }
 
+TEST(Event, ClearingDuringARaiseLetsTheRaiseFinishAndEmptiesTheNext) {
+  Event<> e;
+  std::vector<int> calls;
+  e.Add([&] {
+    calls.push_back(1);
+    e.Clear();
+    e.Add([&] { calls.push_back(3); });
+  });
+  e.Add([&] { calls.push_back(2); });
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  calls.clear();
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{3}));
+  e.Clear();  // outside a raise: the same list, emptied
+  EXPECT_EQ(e.Count(), 0u);
+  e.Add([&] { calls.push_back(4); });
+  calls.clear();
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{4}));
+}
+
 TEST(Event, DestroyedObjectNeverReceivesACall) {
   std::vector<std::string> log;
   Event<int> e;
