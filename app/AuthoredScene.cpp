@@ -18,6 +18,7 @@
 #include "core/Managers.h"
 #include "core/SplashScreenManager.h"
 #include "core/StorageManagerBase.h"
+#include "core/debug/FPSManager.h"
 #include "core/debug/ShortcutsManager.h"
 #include "core/pools/PoolManager.h"
 #include "core/pools/PoolsConfig.h"
@@ -161,6 +162,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
     sound->UIClickSFX = "ui_click";
   }
   scene.CreateNode("InputManager", managersNode)->AddComponent<InputManager>();
+  scene.CreateNode("FPSManager", managersNode)->AddComponent<FPSManager>();
   scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
   scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
 
@@ -173,6 +175,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   if (looks) RegisterThemePrefabs(*looks);
   if (const SkinLooks* skins = assets ? assets->Find<SkinLooks>(SkinLooks::kAssetFile) : nullptr)
     RegisterCharacterPrefabs(*skins);
+  RegisterInterfacePrefabs();
   auto* pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
   if (const PoolsConfig* recipes = assets ? assets->Find<PoolsConfig>(PoolsConfig::kAssetFile) : nullptr)
     pools->PoolItemsDefinition = recipes->PoolItemsDefinition;

@@ -1,7 +1,10 @@
 #include "app/ScreensContent.h"
 
+#include <cstdio>
 #include <string>
 
+#include "core/debug/FPSManager.h"
+#include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasScaler.h"
@@ -314,7 +317,50 @@ void BuildConsent(const Ui& ui, SceneNode* registry) {
   ui.Button("AcceptButton", panel, kBottom, {0, 140}, {600, 170}, kGreen, "Accept", "", 72);
 }
 
+// The development counter's text: frames per second of the last window and the frame time,
+// rewritten only when the window's value changes.
+class FrameTimeLabel : public engine::Component {
+ public:
+  void Update() override {
+    if (FPSManager::FPSAverageLastUpdate == m_Shown) return;
+    m_Shown = FPSManager::FPSAverageLastUpdate;
+    engine::Text* text = m_Text ? m_Text.Get() : (m_Text = Node()->GetComponent<engine::Text>()).Get();
+    if (!text) return;
+    char line[32];
+    if (m_Shown > 0) std::snprintf(line, sizeof line, "%d FPS %.1f ms", m_Shown, 1000.0 / m_Shown);
+    else std::snprintf(line, sizeof line, "- FPS");
+    text->Value = line;  // short enough to stay in the string's own buffer
+  }
+
+ private:
+  engine::Ref<engine::Text> m_Text;
+  int m_Shown = -1;
+};
+
+SceneNode* BuildFpsCounter(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("FPSCounter", 900);
+  if (parent) canvas->SetParent(parent, false);
+  auto* visualizer = canvas->AddComponent<FPSCounterVisualizer>();
+  SceneNode* button = ui.Button("FPS Button", canvas, {0, 0}, {110, 80}, {160, 90}, Color(0.2f, 0.2f, 0.3f, 0.7f),
+                                "Label", "FPS", 40)
+                          ->Node();
+  SceneNode* counter = ui.Rect("FPS Counter", canvas, {0, 0}, {330, 190}, {520, 90});
+  Ui::Rounded(counter, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.7f), 40);
+  SceneNode* label = ui.Stretch("FPS Text", counter);
+  Ui::Label(label, "", 44, Color(0.6f, 1, 0.6f, 1));
+  label->AddComponent<FrameTimeLabel>();
+  counter->SetActive(false);  // the button shows it
+  visualizer->ToggleButton = button;
+  visualizer->FPSObject = counter;
+  return canvas;
+}
+
 }  // namespace
+
+void RegisterInterfacePrefabs() {
+  engine::PrefabRegistry::Register({"FPSCounter", [](engine::Scene& s, SceneNode* p) { return BuildFpsCounter(s, p); }});
+}
 
 SceneNode* BuildHud(engine::Scene& scene) {
   const Ui ui(scene);

@@ -15,6 +15,9 @@ namespace tilefall {
 // the coin counter and the (hidden) "ProgressBar".
 engine::SceneNode* BuildHud(engine::Scene& scene);
 
+// The development overlays that the debug section names: "FPSCounter".
+void RegisterInterfacePrefabs();
+
 // The "MenuScreens" canvas with its registry and the four screens, each hidden.
 engine::SceneNode* BuildMenuScreens(engine::Scene& scene);
 
