@@ -169,6 +169,20 @@ class Ui {
   engine::Scene& m_Scene;
 };
 
+// An endless gentle back-and-forth from the moment the node shows, on real time, so the menus
+// keep moving while the game's clock is paused.
+template <class Animator>
+Animator* Swing(SceneNode* n, float duration) {
+  auto* a = n->AddComponent<Animator>();
+  a->PlayOnEnable = true;
+  a->Duration = duration;
+  a->Ease = engine::Ease::InOutSine;
+  a->LoopCount = -1;
+  a->LoopType = engine::LoopType::Yoyo;
+  a->UpdateFrameIndependant = true;
+  return a;
+}
+
 void BuildWelcome(const Ui& ui, SceneNode* registry) {
   SceneNode* group = nullptr;
   auto* screen = ui.Screen<Screen_Welcome>("Screen_Welcome", registry, group);
@@ -179,14 +193,8 @@ void BuildWelcome(const Ui& ui, SceneNode* registry) {
   SceneNode* logo = ui.Rect("Logo", group, kTop, {0, -420}, {860, 430});
   Ui::Picture(logo, "Logo", Color::White());
   // The logo breathes a little, as a title screen's should.
-  auto* breathe = logo->AddComponent<VantrelSDKSlim::Scaler>();
-  breathe->PlayOnEnable = true;
+  auto* breathe = Swing<VantrelSDKSlim::Scaler>(logo, 1.2f);
   breathe->FinalScale = {1.04f, 1.04f, 1};
-  breathe->Duration = 1.2f;
-  breathe->Ease = engine::Ease::InOutSine;
-  breathe->LoopCount = -1;
-  breathe->LoopType = engine::LoopType::Yoyo;
-  breathe->UpdateFrameIndependant = true;
 
   // The whole screen is the tap target; the pill at the bottom says so.
   SceneNode* tap = ui.Stretch("Tap To Start Button", group);
@@ -201,14 +209,8 @@ void BuildWelcome(const Ui& ui, SceneNode* registry) {
   pillText->GetComponent<engine::UiRect>()->AnchoredPosition = {0, 10};
   Ui::Label(pillText, "TAP TO START", 84, Color::White(), true);
   tapButton->m_ScalerTransform = pill;
-  auto* pulse = pill->AddComponent<VantrelSDKSlim::Scaler>();
-  pulse->PlayOnEnable = true;
+  auto* pulse = Swing<VantrelSDKSlim::Scaler>(pill, 0.6f);
   pulse->FinalScale = {1.07f, 1.07f, 1};
-  pulse->Duration = 0.6f;
-  pulse->Ease = engine::Ease::InOutSine;
-  pulse->LoopCount = -1;
-  pulse->LoopType = engine::LoopType::Yoyo;
-  pulse->UpdateFrameIndependant = true;
   SceneNode* hand = ui.Rect("Hand", pill, kCentre, {300, -110}, {170, 170});
   Ui::Picture(hand, "UI/Hand", Color::White());
 
@@ -243,13 +245,8 @@ void BuildGame(const Ui& ui, SceneNode* registry) {
   Ui::Label(ui.Stretch("Text", moveBand), "HOLD AND DRAG TO MOVE", 58, Color::White(), true);
   SceneNode* hand = ui.Rect("Hand", move, kBottom, {-150, 120}, {210, 210});
   Ui::Picture(hand, "UI/Hand", Color::White());
-  auto* swipe = hand->AddComponent<VantrelSDKSlim::AnchorMover>();
-  swipe->PlayOnEnable = true;
+  auto* swipe = Swing<VantrelSDKSlim::AnchorMover>(hand, 0.9f);
   swipe->FinalPosition = {150, 120, 0};
-  swipe->Duration = 0.9f;
-  swipe->Ease = engine::Ease::InOutSine;
-  swipe->LoopCount = -1;
-  swipe->LoopType = engine::LoopType::Yoyo;
   move->SetActive(false);
 
   SceneNode* target = ui.Rect("Target Cell Tutorial", group, kTop, {0, -330}, {940, 150});

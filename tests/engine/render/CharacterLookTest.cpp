@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "support/OffscreenGl.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
@@ -28,80 +28,18 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int kW = 160, kH = 120;
 const std::string kFontFile = std::string(TILEFALL_SOURCE_DIR) + "/data/fonts/DejaVuSans-Bold.ttf";
 
 struct Rgb {
   int r, g, b;
 };
 
-void* LoadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-// A hidden window with a GLES 3.0 or GL 3.3 context and a renderer bound to it.
-struct GlContext {
-  SDL_Window* Window = nullptr;
-  SDL_GLContext Context = nullptr;
-  std::unique_ptr<Renderer> Draw = std::make_unique<Renderer>();
-  std::string Error;
-
-  GlContext() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    for (const char* lib : {"libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      Error = SDL_GetError();
-      return;
-    }
-    struct Choice {
-      int profile, major, minor;
-      bool gles;
-    };
-    for (Choice c : {Choice{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, Choice{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}}) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, c.profile);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, c.major);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.minor);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      Window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-      if (Window) Context = SDL_GL_CreateContext(Window);
-      if (Context) {
-        SDL_GL_MakeCurrent(Window, Context);
-        if (!Draw->InitGl(&LoadProc, c.gles, &Error)) Release();
-        return;
-      }
-      Error = SDL_GetError();
-      if (Window) SDL_DestroyWindow(Window);
-      Window = nullptr;
-    }
-  }
-  ~GlContext() {
-    Release();
-    SDL_Quit();
-  }
-  // The renderer frees its GL objects, so it goes while the context is still there.
-  void Release() {
-    Draw.reset();
-    if (Context) SDL_GL_DeleteContext(Context);
-    if (Window) SDL_DestroyWindow(Window);
-    Context = nullptr;
-    Window = nullptr;
-  }
-  bool Ready() const { return Context && Draw && Draw->HasGl(); }
-};
-
-class CharacterLookTest : public ::testing::Test {
+class CharacterLookTest : public tilefall::testing::OffscreenGlSuite<160, 120> {
  protected:
-  static void SetUpTestSuite() { s_Gl = new GlContext(); }
-  static void TearDownTestSuite() {
-    delete s_Gl;
-    s_Gl = nullptr;
-    Screen::Set(540, 960, 0);
-  }
   void SetUp() override {
-    if (!s_Gl->Ready()) GTEST_SKIP() << "no offscreen GL on this machine: " << s_Gl->Error;
-    Screen::Set(kW, kH, 0);
-    Scene::SetCurrent(&scene);
-    RenderSettings::Current() = RenderSettings{};
-    RenderSettings::Current().AmbientSkyColor = {0.1f, 0.15f, 0.3f, 1};
+    OffscreenGlSuite::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(TextMesh::SetDefaultFont(kFontFile));
     SceneNode* cam = scene.CreateNode("Camera");
     camera = cam->AddComponent<Camera>();
@@ -174,9 +112,7 @@ class CharacterLookTest : public ::testing::Test {
       for (int x = std::max(x0, 0); x <= std::min(x1, kW - 1); ++x) visit(At(x, y));
   }
 
-  static inline GlContext* s_Gl = nullptr;
   static inline int s_Frames = 0;
-  Scene scene;
   Camera* camera = nullptr;
   std::vector<uint8_t> pixels;
 };

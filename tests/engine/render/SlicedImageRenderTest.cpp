@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "support/OffscreenGl.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Ui.h"
 
@@ -22,59 +22,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 320, kH = 260;
 
-void* LoadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
-
-// A hidden window with a GLES 3.0 or GL 3.3 context and a renderer bound to it.
-struct GlWindow {
-  SDL_Window* Window = nullptr;
-  SDL_GLContext Context = nullptr;
-  std::unique_ptr<Renderer> Draw = std::make_unique<Renderer>();
-  std::string Error;
-
-  GlWindow() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    for (const char* lib : {"libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      Error = SDL_GetError();
-      return;
-    }
-    struct Choice {
-      int profile, major, minor;
-      bool gles;
-    };
-    for (Choice c : {Choice{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, Choice{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}}) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, c.profile);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, c.major);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.minor);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      Window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-      if (Window) Context = SDL_GL_CreateContext(Window);
-      if (Context) {
-        SDL_GL_MakeCurrent(Window, Context);
-        if (!Draw->InitGl(&LoadProc, c.gles, &Error)) Release();
-        return;
-      }
-      Error = SDL_GetError();
-      if (Window) SDL_DestroyWindow(Window);
-      Window = nullptr;
-    }
-  }
-  ~GlWindow() {
-    Release();
-    SDL_Quit();
-  }
-  void Release() {
-    Draw.reset();  // frees its GL objects while the context is still there
-    if (Context) SDL_GL_DeleteContext(Context);
-    if (Window) SDL_DestroyWindow(Window);
-    Context = nullptr;
-    Window = nullptr;
-  }
-  bool Ready() const { return Context && Draw && Draw->HasGl(); }
-};
 
 struct Rgb {
   int r, g, b;
@@ -89,20 +37,11 @@ struct Probe {
   float shade;  // < 0: background
 };
 
-class SlicedImageRenderTest : public ::testing::Test {
+class SlicedImageRenderTest : public tilefall::testing::OffscreenGlSuite<320, 260> {
  protected:
-  static void SetUpTestSuite() { s_Gl = new GlWindow(); }
-  static void TearDownTestSuite() {
-    delete s_Gl;
-    s_Gl = nullptr;
-    Screen::Set(540, 960, 0);
-  }
   void SetUp() override {
-    if (!s_Gl->Ready()) GTEST_SKIP() << "no offscreen GL on this machine: " << s_Gl->Error;
-    Screen::Set(kW, kH, 0);
-    Scene::SetCurrent(&scene);
-    RenderSettings::Current() = RenderSettings{};
-    RenderSettings::Current().AmbientSkyColor = {0.1f, 0.15f, 0.3f, 1};
+    OffscreenGlSuite::SetUp();
+    if (IsSkipped()) return;
     s_Gl->Draw->SetDataRoot(std::string(TILEFALL_SOURCE_DIR) + "/data");
     canvas = scene.CreateNode("Canvas");
     canvas->AddComponent<Canvas>();
@@ -140,8 +79,6 @@ class SlicedImageRenderTest : public ::testing::Test {
   }
 
   static constexpr Color kTint{1, 0.5f, 0, 1};
-  static inline GlWindow* s_Gl = nullptr;
-  Scene scene;
   SceneNode* canvas = nullptr;
   std::vector<uint8_t> pixels;
 };
