@@ -16,15 +16,8 @@ int SkinSelector::skinCount() const {
 
 Shop::Skin* SkinSelector::prepareAt(int i_Index) {
   if (i_Index < 0 || i_Index >= skinCount()) return nullptr;
-  const auto index = static_cast<size_t>(i_Index);
-  if (!m_IsInstantiate) return m_Skins[index].Get();
-  if (m_BuiltSkins.size() < m_SkinTemplates.size()) m_BuiltSkins.resize(m_SkinTemplates.size());
-  if (Skin* built = m_BuiltSkins[index].Get()) {
-    built->Node()->SetLocalPosition({0, 0, 0});
-    built->Node()->SetLocalRotation(engine::Quat::Identity());
-    return built;
-  }
-  const engine::Prefab* prefab = engine::PrefabRegistry::Find(m_SkinTemplates[index].Prefab);
+  if (!m_IsInstantiate) return m_Skins[static_cast<size_t>(i_Index)].Get();
+  const engine::Prefab* prefab = engine::PrefabRegistry::Find(m_SkinTemplates[static_cast<size_t>(i_Index)].Prefab);
   engine::Scene* scene = GetScene();
   if (!prefab || !scene) return nullptr;
   engine::SceneNode* copy = scene->Instantiate(*prefab, Node());
@@ -32,11 +25,7 @@ Shop::Skin* SkinSelector::prepareAt(int i_Index) {
   copy->SetLocalPosition({0, 0, 0});
   copy->SetLocalRotation(engine::Quat::Identity());
   Skin* skin = copy->GetComponent<Skin>();
-  if (!skin) {
-    scene->Destroy(copy);
-    return nullptr;
-  }
-  m_BuiltSkins[index] = skin;
+  if (!skin) scene->Destroy(copy);
   return skin;
 }
 
@@ -89,10 +78,9 @@ void SkinSelector::DisableAllItems() {
       if (skin) skin->Deactivate();
     return;
   }
-  // Built copies stay, switched off, for the next time they are chosen.
   if (Skin* current = m_SelectedSkin.Get()) {
     m_SelectedSkin = {};
-    current->Deactivate();
+    if (engine::Scene* scene = GetScene()) scene->Destroy(current->Node());
   }
 }
 

@@ -1,8 +1,7 @@
 // Shows exactly one skin on a character or on the shop's preview: the player's character and
 // the preview follow the shop's selection, bots pick a random skin other than the player's.
-// With instantiation a skin prefab is copied under the selector the first time it is chosen and
-// kept, switched off, when another is chosen, so choosing it again (every level, for a pooled
-// character) builds nothing; without instantiation the skins are child nodes switched on and off.
+// With instantiation each selection builds a fresh copy of a skin prefab under the selector
+// (and destroys the previous copy); without it the skins are child nodes switched on and off.
 #pragma once
 #include <string>
 #include <string_view>
@@ -56,7 +55,6 @@ class SkinSelector : public engine::Component {
 
  private:
   engine::Ref<Skin> m_SelectedSkin;
-  std::vector<engine::Ref<Skin>> m_BuiltSkins;  // by template index (instantiating)
 };
 
 }  // namespace VantrelSDKSlim

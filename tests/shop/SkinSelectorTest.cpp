@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/ragdoll/Puppet.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/characters/Character.h"
@@ -80,32 +79,6 @@ TEST_F(SkinSelectors, SelectingAnItemDressesThePlayerAndReEnablingReappliesIt) {
   shop->SelectItem((*items)[0], false);  // while the preview is away
   preview->Node()->SetActive(true);
   EXPECT_EQ(preview->SelectedSkin()->Name(), (*items)[0].Name) << "enabling re-applies the stored selection";
-}
-
-// A pooled player is dressed again at every level: the copy it wore before comes back instead
-// of a new one, and it comes back alive after its ragdoll died.
-TEST_F(SkinSelectors, AChosenSkinIsBuiltOnceAndComesBackAliveOnTheNextChoice) {
-  const ItemData& first = (*items)[2];
-  const ItemData& second = (*items)[3];
-  shop->UnlockItem(first);
-  const engine::Ref<Skin> worn(Player()->ActiveSkin());
-  ASSERT_TRUE(worn);
-  // Drowned: a dead, switched-off ragdoll.
-  worn->PuppetMaster()->SetState(engine::PuppetState::Dead);
-  worn->PuppetMaster()->SetMode(engine::PuppetMode::Disabled);
-  Frames(2);
-  shop->UnlockItem(second);
-  EXPECT_EQ(Player()->ActiveSkin()->Name(), second.Name);
-  EXPECT_FALSE(worn->Node()->ActiveSelf()) << "the other copy is switched off, not left showing";
-  shop->SelectItem(first, false);
-  Frames(2);
-  EXPECT_EQ(Player()->ActiveSkin(), worn.Get()) << "the kept copy, not a new one";
-  EXPECT_TRUE(worn->Node()->ActiveSelf());
-  EXPECT_EQ(worn->PuppetMaster()->State(), engine::PuppetState::Alive);
-  EXPECT_EQ(worn->PuppetMaster()->Mode(), engine::PuppetMode::Active);
-  int shown = 0;
-  for (Skin* s : Player()->Node()->GetComponentsInChildren<Skin>(false)) shown += s->Node()->ActiveInHierarchy() ? 1 : 0;
-  EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
