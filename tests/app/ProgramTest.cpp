@@ -47,6 +47,23 @@ TEST_F(ProgramTest, DebugOperationsDriveTheGameAndTheLevelIsStored) {
   EXPECT_NE(again.out.find("OnLevelLoaded state=Idle level=2"), std::string::npos) << again.out;
 }
 
+TEST_F(ProgramTest, TraceShowsScreensAndClicksByName) {
+  // The consent screen over the start screen; its accept, then the start button (tapped by the
+  // headless run itself once a second while the level waits).
+  RunResult r = Tilefall("--headless --dev --trace --frames 500 --prefs " + prefs +
+                         " --at 30:Open:Screen_GDPR --at 300:Tap:AcceptButton");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  size_t at = 0;
+  for (const char* line : {"screen opening Screen_Welcome (fade)", "screen opened Screen_Welcome",
+                           "screen opening Screen_GDPR (fade)", "screen opened Screen_GDPR", "click \"AcceptButton\"",
+                           "screen closing Screen_GDPR (fade)", "screen closed Screen_GDPR",
+                           "click \"Tap To Start Button\"", "screen opening Screen_Game"}) {
+    at = r.out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << r.out;
+  }
+  EXPECT_EQ(Tilefall("--headless --dev --frames 1 --at 1:Tap:").exitCode, 2) << "a tap needs a name";
+}
+
 TEST_F(ProgramTest, BadOptionsExitWithTwo) {
   RunResult r = Tilefall("--frames nope");
   EXPECT_EQ(r.exitCode, 2);
