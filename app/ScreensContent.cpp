@@ -249,7 +249,8 @@ void BuildGame(const Ui& ui, SceneNode* registry) {
   swipe->FinalPosition = {150, 120, 0};
   move->SetActive(false);
 
-  SceneNode* target = ui.Rect("Target Cell Tutorial", group, kTop, {0, -330}, {940, 150});
+  // Low on the screen: the billboard above shows the picture it speaks of.
+  SceneNode* target = ui.Rect("Target Cell Tutorial", group, kBottom, {0, 330}, {940, 150});
   Ui::Rounded(target, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.55f), 64);
   Ui::Label(ui.Stretch("Text", target), "RUN TO THE MATCHING PICTURE!", 54, Color(1, 0.9f, 0.3f, 1), true);
   target->SetActive(false);
