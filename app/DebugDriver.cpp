@@ -1,14 +1,11 @@
 #include "app/DebugDriver.h"
 
+#include "app/Game.h"
 #include "app/KickDemo.h"
 #include "core/GameManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Log.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Ui.h"
 #include "ui/menus/MenuManager.h"
 
 namespace tilefall {
@@ -21,14 +18,8 @@ constexpr char kOpenPrefix[] = "Open:";
 
 bool DebugDriver::Run(const std::string& op) {
   if (op == "KickDemo") return KickDemo::Begin();
-  if (op.starts_with(kTapPrefix)) {
-    engine::Scene* scene = engine::Scene::Current();
-    engine::SceneNode* node = scene ? scene->FindNode(std::string_view(op).substr(std::size(kTapPrefix) - 1)) : nullptr;
-    const engine::UiRect* rect = node ? node->GetComponent<engine::UiRect>() : nullptr;
-    if (!rect || !node->ActiveInHierarchy()) return false;
-    engine::Input::InjectTap(kTapFingerId, rect->ScreenRect().Center());
-    return true;
-  }
+  if (op.starts_with(kTapPrefix))
+    return TapInterfaceObject(std::string_view(op).substr(std::size(kTapPrefix) - 1), kTapFingerId);
   // "Open:<screen>" shows a screen out of turn, e.g. the consent screen that only a first start
   // with the ads' consent check would show.
   if (op.starts_with(kOpenPrefix)) {

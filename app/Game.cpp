@@ -21,7 +21,10 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Ui.h"
 
 namespace tilefall {
 
@@ -68,6 +71,15 @@ void InstallHeadlessInput(engine::Engine& engine) {
     engine::Input::Update();
     FeedEventSystem();
   });
+}
+
+bool TapInterfaceObject(std::string_view name, int fingerId) {
+  engine::Scene* scene = engine::Scene::Current();
+  engine::SceneNode* node = scene ? scene->FindNode(name) : nullptr;
+  const engine::UiRect* rect = node ? node->GetComponent<engine::UiRect>() : nullptr;
+  if (!rect || !node->ActiveInHierarchy()) return false;
+  engine::Input::InjectTap(fingerId, rect->ScreenRect().Center());
+  return true;
 }
 
 int RunGame(const Options& options) {

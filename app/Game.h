@@ -1,6 +1,7 @@
 // Start-up and the run loop of the tilefall program.
 #pragma once
 #include <optional>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "engine/assets/AssetError.h"
@@ -20,6 +21,10 @@ void ResetConfigurationCaches();
 void FeedEventSystem();
 // Without a window: scripted touches become fingers and UI pointer events each frame.
 void InstallHeadlessInput(engine::Engine& engine);
+
+// Queues a tap at the middle of the active interface object of that name in the current scene,
+// as a finger would; false when there is no such object.
+bool TapInterfaceObject(std::string_view name, int fingerId);
 // Runs the game as the options say; returns the process exit code.
 int RunGame(const Options& options);
 

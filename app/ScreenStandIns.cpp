@@ -1,11 +1,9 @@
 #include "app/ScreenStandIns.h"
 
+#include "app/Game.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Ui.h"
 
 namespace tilefall {
 
@@ -32,12 +30,6 @@ void ScreenStandIns::Update() {
     }
 }
 
-void ScreenStandIns::tapStartButton() {
-  engine::SceneNode* button = GetScene()->FindNode("Tap To Start Button");
-  const engine::UiRect* rect = button ? button->GetComponent<engine::UiRect>() : nullptr;
-  if (!rect) return;
-  const engine::Rect2 r = rect->ScreenRect();
-  engine::Input::InjectTap(kTapFingerId, r.Center());
-}
+void ScreenStandIns::tapStartButton() { TapInterfaceObject("Tap To Start Button", kTapFingerId); }
 
 }  // namespace tilefall
