@@ -18,7 +18,11 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
-                libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core)
+                libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core ccache)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev locales)
+
+# Clones in other folders share the cache: paths are hashed relative to the clone, and the
+# build folder's own path is left out of the hash.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
 
 jobs() { nproc 2>/dev/null || echo 2; }
