@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneNode.h"
 #include "gameplay/level/LevelManager.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 namespace tilefall {
 
@@ -52,7 +52,7 @@ void AutoplayAgent::release() {
 
 void AutoplayAgent::Update() {
   LevelManager* level = LevelManager::Instance();
-  const VantrelSDKSlim::GameManager* gm = VantrelSDKSlim::GameManager::Instance();
+  const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
   Player* player = level ? level->Player() : nullptr;
   const engine::Rigidbody* body = player ? player->Body() : nullptr;
   if (!gm || gm->GameState != VantrelSDKSlim::eGameState::Playing || !body || player->IsDead() || player->IsBlockMove) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/platform/Application.h"
@@ -18,7 +18,7 @@
 
 namespace tilefall {
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 
 namespace {
 
@@ -32,20 +32,20 @@ double Tenths(double v) { return std::round(v * 10.0) / 10.0; }
 }  // namespace
 
 void BatchRecorder::OnEnable() {
-  GameManager::OnLevelStarted.Add(this, &BatchRecorder::onLevelStarted);
-  GameManager::OnLevelCompleted.Add(this, &BatchRecorder::onLevelCompleted);
-  GameManager::OnLevelFailed.Add(this, &BatchRecorder::onLevelFailed);
-  GameManager::OnLevelFailedNoContinue.Add(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelStarted.Add(this, &BatchRecorder::onLevelStarted);
+  GameManagerBase::OnLevelCompleted.Add(this, &BatchRecorder::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Add(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelFailedNoContinue.Add(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Add(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
 }
 
 void BatchRecorder::OnDisable() {
-  GameManager::OnLevelStarted.Remove(this, &BatchRecorder::onLevelStarted);
-  GameManager::OnLevelCompleted.Remove(this, &BatchRecorder::onLevelCompleted);
-  GameManager::OnLevelFailed.Remove(this, &BatchRecorder::onLevelFailed);
-  GameManager::OnLevelFailedNoContinue.Remove(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelStarted.Remove(this, &BatchRecorder::onLevelStarted);
+  GameManagerBase::OnLevelCompleted.Remove(this, &BatchRecorder::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Remove(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelFailedNoContinue.Remove(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Remove(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
@@ -89,12 +89,12 @@ void BatchRecorder::finish(bool won) {
 }
 
 void BatchRecorder::nextLevel() {
-  if (GameManager* gm = GameManager::Instance()) gm->ResetGame();
+  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->ResetGame();
 }
 
 void BatchRecorder::Update() {
   if (m_Running && Now() - m_StartedAt > LevelTimeLimit) {
-    if (GameManager* gm = GameManager::Instance()) gm->GameOver(true);
+    if (GameManagerBase* gm = GameManagerBase::Instance()) gm->GameOver(true);
     finish(false);
   }
 }

@@ -6,7 +6,7 @@
 
 #include "app/DataChecks.h"
 #include "app/SkinLooks.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/anim/Skeleton.h"
 
 namespace tilefall {

@@ -11,7 +11,7 @@
 #include "app/AuthoredContent.h"
 #include "app/SceneSettings.h"
 #include "app/SkinLooks.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/pools/PoolsConfig.h"
 #include "core/pools/ePoolType.h"
 

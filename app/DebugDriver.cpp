@@ -10,7 +10,7 @@
 
 namespace tilefall {
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 
 namespace {
 constexpr char kOpenPrefix[] = "Open:";
@@ -29,7 +29,7 @@ bool DebugDriver::Run(const std::string& op) {
     menus->OpenMenuScreen(name);
     return true;
   }
-  GameManager* gm = GameManager::Instance();
+  GameManagerBase* gm = GameManagerBase::Instance();
   if (!gm) return false;
   if (op == "StartGame") gm->StartGame();
   else if (op == "ResetGame") gm->ResetGame();

@@ -12,7 +12,7 @@
 #include "app/GameTrace.h"
 #include "app/SceneSettings.h"
 #include "app/Windowed.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameSettings.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -36,6 +36,7 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!config) return store.LastError();
   // The shop section lives in its own file.
   if (auto error = store.LoadInto(Shop::ShopParametersEditor::kAssetFile, config->Shop)) return error;
+  config->Publish();
   if (!store.Load<GameSettings>()) return store.LastError();
   if (!store.Load<SceneSettings>()) return store.LastError();
   if (!store.Load<PoolsConfig>()) return store.LastError();

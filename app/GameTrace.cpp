@@ -8,7 +8,7 @@
 
 namespace tilefall {
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::StorageManager;
 using Base = VantrelSDKSlim::GameManagerV1::GameManagerBase;
 
@@ -61,7 +61,7 @@ void GameTrace::OnDisable() {
 }
 
 void GameTrace::checkState() {
-  GameManager* gm = GameManager::Instance();
+  GameManagerBase* gm = GameManagerBase::Instance();
   if (!gm || gm->GameState == m_LastState) return;
   engine::Log::Trace(std::string("state ") + VantrelSDKSlim::ToString(m_LastState) + " -> " +
                      VantrelSDKSlim::ToString(gm->GameState));
@@ -70,7 +70,7 @@ void GameTrace::checkState() {
 
 void GameTrace::event(const char* name) {
   checkState();
-  GameManager* gm = GameManager::Instance();
+  GameManagerBase* gm = GameManagerBase::Instance();
   StorageManager* s = StorageManager::Instance();
   std::string line = std::string(name) + " state=" + (gm ? VantrelSDKSlim::ToString(gm->GameState) : "?") +
                      " level=" + std::to_string(s ? s->CurrentLevel() : 0);

@@ -5,9 +5,9 @@
 
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/platform/Screen.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 namespace tilefall {
 namespace {
@@ -31,9 +31,9 @@ bool AnyHeld(const char (&keys)[N]) {
 bool AnySteeringKeyHeld() { return AnyHeld(kLeftKeys) || AnyHeld(kRightKeys) || AnyHeld(kUpKeys) || AnyHeld(kDownKeys); }
 
 bool IsPlaying() {
-  using VantrelSDKSlim::GameManager;
-  if (GameManager::IsInstanceNull()) return false;  // asking must not make one
-  return GameManager::Instance()->GameState == VantrelSDKSlim::eGameState::Playing;
+  using VantrelSDKSlim::GameManagerBase;
+  if (GameManagerBase::IsInstanceNull()) return false;  // asking must not make one
+  return GameManagerBase::Instance()->GameState == VantrelSDKSlim::eGameState::Playing;
 }
 
 Vec2 ScreenCentre() {

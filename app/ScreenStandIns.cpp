@@ -8,11 +8,11 @@
 namespace tilefall {
 
 using VantrelSDKSlim::eGameState;
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 
 void ScreenStandIns::Update() {
-  if (GameManager::IsInstanceNull()) return;  // asking must not make one
-  GameManager* gm = GameManager::Instance();
+  if (GameManagerBase::IsInstanceNull()) return;  // asking must not make one
+  GameManagerBase* gm = GameManagerBase::Instance();
   if (TapStartScreen) {
     // The splash or a fade may swallow a tap, so it comes again until the level starts.
     m_Waited = gm->GameState == eGameState::Idle ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;

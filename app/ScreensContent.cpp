@@ -9,7 +9,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
-#include "ui/input/JoystickUI.h"
+#include "input/JoystickUI.h"
 #include "ui/menus/MenuScreensRefs.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/screens/Screen_GDPR.h"

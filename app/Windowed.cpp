@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"

@@ -6,11 +6,11 @@
 
 #include "app/AuthoredScene.h"
 #include "app/Game.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Engine.h"
-#include "gameplay/level/RangeCurve.h"
+#include "core/RangeCurve.h"
 
 namespace engine_bench {
 

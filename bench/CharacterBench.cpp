@@ -30,7 +30,7 @@ void CharactersFrame(benchmark::State& state) {
   }
   engine::Engine& e = game.GetEngine();
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);  // no tutorial, no rounds until started
-  VantrelSDKSlim::GameManager::Instance()->ResetGame();
+  VantrelSDKSlim::GameManagerBase::Instance()->ResetGame();
   e.Frame(kStep);
 
   LevelManager* level = LevelManager::Instance();

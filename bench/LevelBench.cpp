@@ -19,7 +19,7 @@ void LevelLoad8x8WarmPools(benchmark::State& state) {
   }
   engine::Engine& e = game.GetEngine();
   e.Frame(1.0 / 60);  // first level load
-  auto* gm = VantrelSDKSlim::GameManager::Instance();
+  auto* gm = VantrelSDKSlim::GameManagerBase::Instance();
   for (int i = 0; i < 3; ++i) {
     gm->ResetGame();  // warm every list and pool
     e.Frame(1.0 / 60);

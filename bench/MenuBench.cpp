@@ -3,7 +3,7 @@
 //    one whole cycle per iteration, over the idle start screen. After each cycle the same number
 //    of frames runs without a fade as the baseline; the iteration time is what the cycle costs
 //    the main thread beyond it: the open and close calls plus the fade frames minus the baseline.
-//  - GameReset: GameManager::ResetGame() from a level in play, and the frame right after it
+//  - GameReset: GameManagerBase::ResetGame() from a level in play, and the frame right after it
 //    (which runs the Start hooks of whatever the reset built). The level is started and played
 //    again between iterations, untimed.
 // Allocations are counted after a warm-up of the same work, so that pools and lists already
@@ -34,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using VantrelSDKSlim::eGameState;
 using VantrelSDKSlim::ExtendedButton;
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::MenuManager;
 
 constexpr double kFrame = 1.0 / 60;
@@ -174,7 +174,7 @@ void BM_ScreenFade(benchmark::State& state) {
 BENCHMARK(BM_ScreenFade)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // Starts the level and plays it for a while, as the autoplay agent would.
-bool PlayLevel(engine::Engine& e, GameManager& gm, int frames) {
+bool PlayLevel(engine::Engine& e, GameManagerBase& gm, int frames) {
   for (int i = 0; i < 240 && gm.GameState != eGameState::Playing; ++i) e.Frame(kFrame);
   if (gm.GameState != eGameState::Playing) return false;
   for (int i = 0; i < frames; ++i) e.Frame(kFrame);
@@ -190,7 +190,7 @@ void BM_GameReset(benchmark::State& state) {
     return;
   }
   engine::Engine& e = game.GetEngine();
-  GameManager* gm = GameManager::Instance();
+  GameManagerBase* gm = GameManagerBase::Instance();
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);  // past the tutorial
   gm->ResetGame();
   const int playFrames = static_cast<int>(state.range(0));

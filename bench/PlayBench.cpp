@@ -6,7 +6,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchData.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/runtime/Engine.h"
@@ -28,7 +28,7 @@ void PlayFrame(benchmark::State& state) {
   cfg->Levels.BotsNumber = RangeCurve{};
   cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(state.range(0));
   engine::Engine& e = game.GetEngine();
-  auto* gm = VantrelSDKSlim::GameManager::Instance();
+  auto* gm = VantrelSDKSlim::GameManagerBase::Instance();
   auto restart = [&] {
     VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);
     gm->ResetGame();

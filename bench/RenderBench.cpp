@@ -9,7 +9,7 @@
 #include "app/AuthoredScene.h"
 #include "bench/BenchData.h"
 #include "app/Game.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"

@@ -1,17 +1,15 @@
 #include "core/GameManagerBase.h"
 
-#include "ads/AdsManager.h"
-#include "core/GameConfig.h"
 #include "core/StorageManagerBase.h"
+#include "core/debug/DebugVariablesEditor.h"
+#include "core/ConfigSections.h"
 #include "core/TweenIDs.h"
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
-#include "services/AnalyticsManager.h"
-#include "services/RemoteSettingsManager.h"
-#include "ui/menus/MenuManager.h"
+#include "core/remote/RemoteSettingsManager.h"
 
 namespace VantrelSDKSlim {
 
@@ -45,10 +43,10 @@ void GameManagerBase::SetMaxContinueAmount(int v) {
 }
 
 void GameManagerBase::OnAwakeEvent() {
-  Singleton<GameManager>::OnAwakeEvent();
+  Singleton<GameManagerBase>::OnAwakeEvent();
   m_OriginalRes = {engine::Screen::Width(), engine::Screen::Height()};
   SetDefaultFPS();
-  if (const GameConfig* cfg = GameConfig::Instance()) cfg->Debug.InitOnGameManagerAwakeEvent();
+  if (const auto* debug = ConfigSections::Get<DebugVariablesEditor>()) debug->InitOnGameManagerAwakeEvent();
   if (StorageManager* s = StorageManager::Instance()) {
     s->SetGameOverSessionAttempts(0);
     s->SetGameWonSessionAttempts(0);
@@ -145,8 +143,7 @@ void GameManagerBase::UnPauseGame() {
 }
 
 void GameManagerBase::LevelLoaded() {
-  if (AdsManager* a = AdsManager::Instance()) a->LevelLoaded();
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelLoaded();
+  BeforeLevelLoaded();
   OnLevelLoaded.Raise();
 }
 
@@ -155,22 +152,21 @@ void GameManagerBase::StartGame() { LevelStarted(); }
 void GameManagerBase::LevelStarted() {
   GameState = eGameState::Playing;
   CurrContinueAmount = 0;
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelStarted();
+  BeforeLevelStarted();
   OnLevelStarted.Raise();
 }
 
 void GameManagerBase::LevelCompleted() {
   GameState = eGameState::Finished;
   if (StorageManager* s = StorageManager::Instance()) s->SetGameWonSessionAttempts(s->GameWonSessionAttempts() + 1);
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelCompleted();
-  if (AdsManager* a = AdsManager::Instance()) a->LevelCompleted();
+  BeforeLevelCompleted();
   OnLevelCompleted.Raise();
 }
 
 void GameManagerBase::LevelContinue() {
   GameState = eGameState::Playing;
   ++CurrContinueAmount;
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelContinued();
+  BeforeLevelContinue();
   OnLevelContinue.Raise();
 }
 
@@ -183,8 +179,7 @@ void GameManagerBase::LevelFailedNoContinue() {
   GameState = eGameState::GameOver;
   if (StorageManager* s = StorageManager::Instance())
     s->SetGameOverSessionAttempts(s->GameOverSessionAttempts() + 1);
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed();
-  if (AdsManager* a = AdsManager::Instance()) a->LevelFailed();
+  BeforeLevelFailedNoContinue();
   OnLevelFailedNoContinue.Raise();
 }
 
@@ -216,62 +211,27 @@ void GameManagerBase::SimulateLevelFailed() {
 }
 
 void GameManagerBase::SimulatePrevLevel() {
-  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  OnShortcutKeyPressed();
   if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(std::max(s->CurrentLevel() - 1, s->DefaultStartlevel));
   ResetGame();
 }
 
 void GameManagerBase::SimulateNextLevel() {
-  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  OnShortcutKeyPressed();
   if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->CurrentLevel() + 1);
   ResetGame();
 }
 
 void GameManagerBase::SimulateResetLevel() {
-  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  OnShortcutKeyPressed();
   ensurePlaying();
   ResetLevel();
 }
 
 void GameManagerBase::SimulateResetGame() {
-  if (AdsManager* a = AdsManager::Instance()) a->OnShortcutKeyPressed();
+  OnShortcutKeyPressed();
   ResetGame();
 }
 
 }  // namespace GameManagerV1
-
-// --- the game's subclass ---
-
-void GameManager::OnAwakeEvent() {
-  GameManagerBase::OnAwakeEvent();
-  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->HighScoreLevel());
-}
-
-void GameManager::LevelLoaded() { GameManagerBase::LevelLoaded(); }
-void GameManager::LevelStarted() { GameManagerBase::LevelStarted(); }
-
-void GameManager::LevelCompleted() {
-  GameManagerBase::LevelCompleted();
-  if (MenuManager* m = MenuManager::Instance()) m->OpenMenuScreen("Screen_LevelCompleted");
-  // Advanced only after the screen opened, so everything so far saw the completed level.
-  if (StorageManager* s = StorageManager::Instance()) s->SetCurrentLevel(s->CurrentLevel() + 1);
-}
-
-void GameManager::LevelFailed() {
-  GameManagerBase::LevelFailed();
-  if (MenuManager* m = MenuManager::Instance()) m->OpenMenuScreen("Screen_LevelFailedwithRevive");
-}
-
-void GameManager::LevelFailedNoContinue() {
-  GameManagerBase::LevelFailedNoContinue();
-  MenuManager* m = MenuManager::Instance();
-  const GameConfig* cfg = GameConfig::Instance();
-  bool afterRevive = cfg && cfg->Menus.OpenLevelFailedScreenAfterReviveScreen;
-  if (afterRevive || !m || !m->IsScreenOpened("Screen_LevelFailedwithRevive")) {
-    if (m) m->OpenMenuScreen("Screen_LevelFailed");
-  } else {
-    ResetGame();
-  }
-}
-
 }  // namespace VantrelSDKSlim

@@ -1,5 +1,8 @@
 // The game loop: the one authority on the game's state. Every step of a level is announced
 // through the static events below; handlers run synchronously, in subscription order.
+// Not here: ads, analytics and menus. The game's own loop (game/GameManager) derives from this
+// one and tells them of each step through the Before... hooks, which run before the step's
+// event is raised, and opens the end screens after it.
 #pragma once
 #include <utility>
 
@@ -12,11 +15,9 @@ namespace VantrelSDKSlim {
 enum class eGameState : int32_t { Idle = 0, Playing = 1, Paused = 2, GamePreOver = 3, GameOver = 4, Finished = 5, IsReloading = 6 };
 const char* ToString(eGameState s);
 
-class GameManager;
-
 namespace GameManagerV1 {
 
-class GameManagerBase : public Singleton<GameManager> {
+class GameManagerBase : public Singleton<GameManagerBase> {
  public:
   TF_EXECUTION_ORDER(eExecutionOrder::GameManager);
   using LevelEvent = engine::Event<>;
@@ -72,6 +73,16 @@ class GameManagerBase : public Singleton<GameManager> {
   void RaiseOnLevelCompleted() { OnLevelCompleted.Raise(); }
   void RaiseOnLevelContinue() { OnLevelContinue.Raise(); }
 
+ protected:
+  // Each runs inside its step, after the state changed and before the step's event.
+  virtual void BeforeLevelLoaded() {}
+  virtual void BeforeLevelStarted() {}
+  virtual void BeforeLevelCompleted() {}
+  virtual void BeforeLevelContinue() {}
+  virtual void BeforeLevelFailedNoContinue() {}
+  // A debug operation is about to change the level.
+  virtual void OnShortcutKeyPressed() {}
+
  private:
   void resetState();
   void ensurePlaying();
@@ -79,14 +90,6 @@ class GameManagerBase : public Singleton<GameManager> {
 
 }  // namespace GameManagerV1
 
-class GameManager : public GameManagerV1::GameManagerBase {
- public:
-  void OnAwakeEvent() override;
-  void LevelLoaded() override;
-  void LevelStarted() override;
-  void LevelCompleted() override;
-  void LevelFailed() override;
-  void LevelFailedNoContinue() override;
-};
+using GameManagerV1::GameManagerBase;
 
 }  // namespace VantrelSDKSlim

@@ -1,39 +1,23 @@
 #include "core/Managers.h"
 
-#include "ads/AdsManager.h"
 #include "core/GameManagerBase.h"
 #include "core/SplashScreenManager.h"
 #include "core/StorageManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Log.h"
-#include "services/AnalyticsManager.h"
-#include "services/InteractionManager.h"
-#include "services/RemoteSettingsManager.h"
-#include "ui/audio/HapticManager.h"
+#include "core/remote/RemoteSettingsManager.h"
 
 namespace VantrelSDKSlim {
-namespace {
-template <class T>
-void FillFromChildren(engine::Ref<T>& ref, const engine::SceneNode* node) {
-  if (!ref) ref = node->GetComponentInChildren<T>(true);
-}
-}  // namespace
-
 void ManagersBase::OnAwakeEvent() {
-  Singleton<Managers>::OnAwakeEvent();
+  Singleton<ManagersBase>::OnAwakeEvent();
   engine::Log::SetEnabled(false);
 }
 
 void ManagersBase::SetRefs() {
-  const engine::SceneNode* n = Node();
-  FillFromChildren(SplashScreen, n);
-  FillFromChildren(Ads, n);
-  FillFromChildren(Analytics, n);
-  FillFromChildren(RemoteSettings, n);
-  FillFromChildren(Storage, n);
-  FillFromChildren(GameManager, n);
-  FillFromChildren(HapticManager, n);
-  FillFromChildren(InteractionManager, n);
+  fillFromChildren(SplashScreen);
+  fillFromChildren(RemoteSettings);
+  fillFromChildren(Storage);
+  fillFromChildren(GameManager);
 }
 
 void ManagersBase::LevelCompleteButton() { ShortcutsManager::Instance()->Invoke("Level Complete"); }

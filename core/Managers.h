@@ -1,5 +1,7 @@
 // The manager registry: direct references to the central managers, set when the scene is
-// authored (SetRefs fills every empty reference from the registry's own children).
+// authored (SetRefs fills every empty reference from the registry's own children). The spine
+// fills its own managers' references; the game's registry (game/Managers), which sees the
+// features, fills theirs.
 #pragma once
 #include "core/Singleton.h"
 #include "engine/base/Object.h"
@@ -9,22 +11,23 @@ namespace VantrelSDKSlim {
 class SplashScreenManager;
 class AdsManager;
 class AnalyticsManager;
-class RemoteSettingsManager;
-class StorageManager;
-class GameManager;
 class HapticManager;
 class InteractionManager;
-class Managers;
+class RemoteSettingsManager;
+class StorageManager;
+namespace GameManagerV1 {
+class GameManagerBase;
+}
 
-class ManagersBase : public Singleton<Managers> {
+class ManagersBase : public Singleton<ManagersBase> {
  public:
   bool IsHapticEnabled = true;
   engine::Ref<SplashScreenManager> SplashScreen;
-  engine::Ref<AdsManager> Ads;
-  engine::Ref<AnalyticsManager> Analytics;
   engine::Ref<RemoteSettingsManager> RemoteSettings;
   engine::Ref<StorageManager> Storage;
-  engine::Ref<VantrelSDKSlim::GameManager> GameManager;
+  engine::Ref<GameManagerV1::GameManagerBase> GameManager;
+  engine::Ref<AdsManager> Ads;
+  engine::Ref<AnalyticsManager> Analytics;
   engine::Ref<VantrelSDKSlim::HapticManager> HapticManager;
   engine::Ref<VantrelSDKSlim::InteractionManager> InteractionManager;
 
@@ -35,8 +38,12 @@ class ManagersBase : public Singleton<Managers> {
   void LevelCompleteButton();
   void LevelFailedWithReviveButton();
   void LevelFailedButton();
-};
 
-class Managers : public ManagersBase {};
+ protected:
+  template <class T>
+  void fillFromChildren(engine::Ref<T>& i_Ref) {
+    if (!i_Ref) i_Ref = Node()->template GetComponentInChildren<T>(true);
+  }
+};
 
 }  // namespace VantrelSDKSlim

@@ -1,6 +1,7 @@
 #include "core/StorageManagerBase.h"
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "core/HUDVariablesEditor.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/time/Time.h"
@@ -9,15 +10,15 @@ namespace VantrelSDKSlim {
 namespace {
 
 bool UseCollectables() {
-  const GameConfig* cfg = GameConfig::Instance();
-  return cfg && cfg->HUD.IsUseCollectables;
+  const HUDVariablesEditor* hud = ConfigSections::Get<HUDVariablesEditor>();
+  return hud && hud->IsUseCollectables;
 }
 
 int InitialValueOf(Collectable::eCollectableType t) {
-  const GameConfig* cfg = GameConfig::Instance();
-  if (!cfg) return 0;
-  auto it = cfg->HUD.CollectableData.find(t);
-  return it == cfg->HUD.CollectableData.end() ? 0 : it->second.InitialValue;
+  const HUDVariablesEditor* hud = ConfigSections::Get<HUDVariablesEditor>();
+  if (!hud) return 0;
+  auto it = hud->CollectableData.find(t);
+  return it == hud->CollectableData.end() ? 0 : it->second.InitialValue;
 }
 
 }  // namespace

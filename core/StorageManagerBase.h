@@ -5,7 +5,7 @@
 
 #include "core/ExecutionOrder.h"
 #include "core/Singleton.h"
-#include "currency/eCollectableType.h"
+#include "core/eCollectableType.h"
 #include "engine/base/Event.h"
 
 namespace VantrelSDKSlim {

@@ -6,7 +6,7 @@
 #include "engine/assets/Reflect.h"
 #include "engine/base/Math.h"
 #include "engine/tween/TweenJson.h"
-#include "gameplay/level/RangeCurve.h"
+#include "core/RangeCurve.h"
 
 class GamePlayVariablesEditor {
  public:

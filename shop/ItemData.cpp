@@ -1,6 +1,7 @@
 #include "shop/ItemData.h"
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "shop/ShopParametersEditor.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "shop/ShopManager.h"
 
@@ -17,8 +18,8 @@ void SetInt(const std::string& key, int v) {
 }
 
 const ShopEditorSettings* EditorSettings() {
-  const GameConfig* cfg = GameConfig::Instance();
-  return cfg ? &cfg->Shop.ShopEditorSettings : nullptr;
+  const Shop::ShopParametersEditor* shop = ConfigSections::Get<Shop::ShopParametersEditor>();
+  return shop ? &shop->ShopEditorSettings : nullptr;
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "shop/ShopParametersEditor.h"
 #include "core/StorageManagerBase.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "ui/menus/MenuManager.h"
+#include "core/MenuScreens.h"
 
 namespace VantrelSDKSlim::Shop {
 namespace {
 
 const ShopParametersEditor* Parameters() {
-  const GameConfig* cfg = GameConfig::Instance();
-  return cfg ? &cfg->Shop : nullptr;
+  return ConfigSections::Get<ShopParametersEditor>();
 }
 
 const std::vector<ItemData> s_NoItems;
@@ -57,7 +57,7 @@ void ShopManager::onCoinsAmountChanged(int) {}
 
 void ShopManager::OpenShop(eItemType i_Type) {
   m_ActiveShop = i_Type;
-  if (MenuManager* menus = MenuManager::Instance()) menus->OpenMenuScreen(kShopScreen);
+  if (IMenuScreens* menus = IMenuScreens::Current()) menus->OpenMenuScreen(kShopScreen);
   OnShopOpen.Raise(i_Type);
   if (IsShopItemExist(i_Type)) OnSelectItem.Raise(GetSelectedItem(i_Type));
 }
@@ -69,7 +69,7 @@ void ShopManager::CloseShop(eItemType i_Type) {
 }
 
 void ShopManager::CloseShop() {
-  if (MenuManager* menus = MenuManager::Instance()) menus->CloseMenuScreen(kShopScreen);
+  if (IMenuScreens* menus = IMenuScreens::Current()) menus->CloseMenuScreen(kShopScreen);
 }
 
 void ShopManager::SelectItem(const ItemData& i_Item, bool i_IsPossible) {

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/assets/Reflect.h"
 #include "engine/tween/TweenJson.h"
-#include "gameplay/level/RangeCurve.h"
+#include "core/RangeCurve.h"
 
 namespace VantrelSDKSlim::Shop {
 

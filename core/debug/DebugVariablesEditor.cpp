@@ -24,7 +24,7 @@ void DebugVariablesEditorBase::InitOnGameManagerAwakeEvent() const {
 
 void DebugVariablesEditorBase::OnEmulateLowFPSChange() const {
   if (EmulateLowFPS()) return;
-  if (GameManager* gm = GameManager::Instance()) gm->SetDefaultFPS();
+  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->SetDefaultFPS();
 }
 
 }  // namespace VantrelSDKSlim

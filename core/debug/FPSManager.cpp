@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "core/debug/DebugVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using Base = VantrelSDKSlim::GameManagerV1::GameManagerBase;
 
 float GameTime() {
@@ -49,7 +50,7 @@ void FPSManager::Update() {
   FPSAverageLastUpdate = RoundHalfEven(f);
   FPSTicksLastUpdate = 0;
   m_DeltaTimeSum = 0;
-  if (GameManager::IsInstanceNull() || GameManager::Instance()->GameState != VantrelSDKSlim::eGameState::Playing) return;
+  if (GameManagerBase::IsInstanceNull() || GameManagerBase::Instance()->GameState != VantrelSDKSlim::eGameState::Playing) return;
   ++FPSTickPreviousLevel;
   m_FPSSumPreviousLevel += f;
   FPSAveragePreviousLevel = RoundHalfEven(m_FPSSumPreviousLevel / static_cast<float>(FPSTickPreviousLevel));
@@ -66,8 +67,8 @@ void FPSCounterVisualizer::toggle() {
 }
 
 void FPSCounterVisualizer::Update() {
-  const VantrelSDKSlim::GameConfig* config = VantrelSDKSlim::GameConfig::Instance();
-  const bool show = config && config->Debug.ShowFPSCounter();
+  const auto* debug = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::DebugVariablesEditor>();
+  const bool show = debug && debug->ShowFPSCounter();
   if (engine::SceneNode* button = ToggleButton.Get(); button && button->ActiveSelf() != show) button->SetActive(show);
   if (engine::SceneNode* counter = FPSObject.Get(); counter && !show && counter->ActiveSelf()) counter->SetActive(false);
 }

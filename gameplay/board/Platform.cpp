@@ -1,7 +1,8 @@
 #include "gameplay/board/Platform.h"
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/tween/NodeTweens.h"
@@ -56,9 +57,9 @@ void Platform::ResetIfNotTarget() {
   clearImage();
   Node()->SetRotation(m_StartRotation);
   if (!m_IsTarget) {
-    const VantrelSDKSlim::GameConfig* cfg = VantrelSDKSlim::GameConfig::Instance();
+    const auto* cfg = VantrelSDKSlim::ConfigSections::Get<CustomizationParametersEditor>();
     const PlatformParametersEditor defaults;
-    const PlatformParametersEditor& p = cfg ? cfg->Customization.PlatformParameters : defaults;
+    const PlatformParametersEditor& p = cfg ? cfg->PlatformParameters : defaults;
     Node()->SetPosition(m_StartPosition - engine::Vec3::Up() * p.ResetOffset);
     engine::TweenMove(Node(), m_StartPosition, p.ResetMoveDuration).SetEase(p.ResetMoveEase);
     if (engine::Log::TraceEnabled()) engine::Log::Trace("tile rises at " + Where(m_StartPosition));

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
+#include "gameplay/GamePlayVariablesEditor.h"
+#include "gameplay/level/LevelsVariablesEditor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"

@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "audio/HapticsVariablesEditor.h"
+#include "gameplay/CustomizationParametersEditor.h"
+#include "gameplay/GamePlayVariablesEditor.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneNode.h"
@@ -12,7 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "gameplay/characters/CharacterTriggers.h"
 
-using VantrelSDKSlim::GameConfig;
+using VantrelSDKSlim::ConfigSections;
 
 namespace {
 
@@ -42,8 +45,7 @@ std::string Fixed2(float v) {
 std::string Where(engine::Vec3 p) { return "(" + Fixed2(p.x) + ", " + Fixed2(p.z) + ")"; }
 
 VantrelSDKSlim::HapticsVariablesEditor* Haptics() {
-  GameConfig* config = GameConfig::Instance();
-  return config ? &config->Haptics : nullptr;
+  return ConfigSections::Get<VantrelSDKSlim::HapticsVariablesEditor>();
 }
 
 }  // namespace
@@ -64,13 +66,13 @@ engine::Vec3 Character::VisibleCenter() const {
 }
 
 const CharacterParametersEditor& Character::m_CharacterParameters() const {
-  const GameConfig* config = GameConfig::Instance();
-  return config ? config->Customization.CharacterParameters : s_DefaultCharacter;
+  const auto* config = ConfigSections::Get<CustomizationParametersEditor>();
+  return config ? config->CharacterParameters : s_DefaultCharacter;
 }
 
 const GamePlayVariablesEditor& Character::m_GameplayParameters() const {
-  const GameConfig* config = GameConfig::Instance();
-  return config ? config->GamePlay : s_DefaultGamePlay;
+  const auto* config = ConfigSections::Get<GamePlayVariablesEditor>();
+  return config ? *config : s_DefaultGamePlay;
 }
 
 engine::Vec2 Character::moveAnimationSpeed() const { return m_GameplayParameters().MoveAnimationSpeed; }

@@ -4,23 +4,29 @@
 #include <cmath>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
+#include "gameplay/GamePlayVariablesEditor.h"
+#include "gameplay/level/LevelsVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "engine/platform/Random.h"
-#include "ui/menus/MenuManager.h"
+#include "core/MenuScreens.h"
 
-using VantrelSDKSlim::GameConfig;
+using VantrelSDKSlim::ConfigSections;
 using VantrelSDKSlim::PoolManager;
 using Base = VantrelSDKSlim::GameManagerV1::GameManagerBase;
 
 namespace {
 
-const GameConfig& Config() { return *GameConfig::Instance(); }
-const LevelThemeData& CurrentTheme() { return Config().Customization.LevelThemeParameters.CurrentTheme(); }
+const LevelsVariablesEditor& Levels() { return ConfigSections::Or<LevelsVariablesEditor>(); }
+const GamePlayVariablesEditor& GamePlay() { return ConfigSections::Or<GamePlayVariablesEditor>(); }
+const LevelThemeData& CurrentTheme() {
+  return ConfigSections::Or<CustomizationParametersEditor>().LevelThemeParameters.CurrentTheme();
+}
 int CurrentLevel() {
   VantrelSDKSlim::StorageManager* s = VantrelSDKSlim::StorageManager::Instance();
   return s ? s->CurrentLevel() : 1;
@@ -64,7 +70,7 @@ void LevelManager::SetRefs() {
 void LevelManager::onLevelLoaded() {
   if (m_TutorialArrow) m_TutorialArrow->SetActive(false);
   if (m_TutorialTrigger) m_TutorialTrigger->SetActive(false);
-  const LevelsVariablesEditor& levels = Config().Levels;
+  const LevelsVariablesEditor& levels = Levels();
   const int n = std::max(0, levels.GetRowNumber());
   m_RowNumber = m_ColumnNumber = n;
   const float a = levels.DistanceBetweenPlatformsX(), b = levels.DistanceBetweenPlatformsY();
@@ -118,7 +124,7 @@ void LevelManager::onLevelStarted() {
     cameras->SetTargets(m_Player.Get(), m_Billboard ? m_Billboard->CameraTarget() : nullptr);
     cameras->SwitchCamera(CameraSwitcher::eCameraType::StandCamera);
   }
-  if (VantrelSDKSlim::MenuManager* m = VantrelSDKSlim::MenuManager::Instance()) m->OpenMenuScreen("Screen_Game");
+  if (VantrelSDKSlim::IMenuScreens* m = VantrelSDKSlim::IMenuScreens::Current()) m->OpenMenuScreen("Screen_Game");
   const LevelThemeData& theme = CurrentTheme();
   Theme = theme.RandomTheme();
   ThemeImages = theme.CurrentThemeImages();
@@ -138,7 +144,7 @@ engine::Vec3 LevelManager::playerPosition() const {
 }
 
 engine::Vec3 LevelManager::randomSpawnPosition() const {
-  const float a = Config().Levels.DistanceBetweenPlatformsX();
+  const float a = Levels().DistanceBetweenPlatformsX();
   engine::Random& rnd = engine::Random::Global();
   engine::Vec3 candidate;
   for (int attempt = 0; attempt < 6; ++attempt) {
@@ -156,14 +162,14 @@ void LevelManager::spawnBot() {
   Bot* bot = node ? node->GetComponent<Bot>() : nullptr;
   if (!bot) return;
   m_Bots.emplace_back(bot);
-  bot->Initialize(randomSpawnPosition() + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0});
+  bot->Initialize(randomSpawnPosition() + engine::Vec3{0, Levels().CharaceterAppearOffset, 0});
 }
 
 void LevelManager::StartGameWithoutTutorial() {
   if (::Player* player = m_Player.Get()) player->IsBlockMove = false;
   m_Bots.clear();
   // The count is drawn anew before each spawn; a kind without models lends none.
-  for (int guard = 0; guard < 256 && static_cast<int>(m_Bots.size()) < Config().Levels.GetBotNumber(); ++guard) {
+  for (int guard = 0; guard < 256 && static_cast<int>(m_Bots.size()) < Levels().GetBotNumber(); ++guard) {
     size_t before = m_Bots.size();
     spawnBot();
     if (m_Bots.size() == before) break;
@@ -232,10 +238,10 @@ void LevelManager::schedule(eRoundState next, float delay) {
   m_ChangeStateTween = tweens->DelayedCall(delay, [this, next] { SetRoundState(next); }, true);
 }
 
-void LevelManager::enterBetweenRounds() { schedule(eRoundState::ShowImagesOnly, Config().GamePlay.BetweenRoundsDuration); }
+void LevelManager::enterBetweenRounds() { schedule(eRoundState::ShowImagesOnly, GamePlay().BetweenRoundsDuration); }
 
 void LevelManager::SetRoundState(eRoundState state) {
-  const GamePlayVariablesEditor& gp = Config().GamePlay;
+  const GamePlayVariablesEditor& gp = GamePlay();
   switch (state) {
     case eRoundState::None: break;
     case eRoundState::BetweenRounds: enterBetweenRounds(); break;
@@ -269,7 +275,7 @@ void LevelManager::SetRoundState(eRoundState state) {
 }
 
 void LevelManager::dealImages() {
-  const GamePlayVariablesEditor& gp = Config().GamePlay;
+  const GamePlayVariablesEditor& gp = GamePlay();
   const int total = static_cast<int>(m_Platforms.size());
   const float r = static_cast<float>(m_RoundNumber);
   const int s = std::clamp(static_cast<int>(gp.SelectedPlatformsRatio.Evaluate(r) * static_cast<float>(total)), 0, total);
@@ -317,7 +323,7 @@ engine::Vec3 LevelManager::SelectPlatformPosition(eSelectPlatformType type, engi
   // An empty list for the asked type leaves the runner where it is.
   if (!tile) return from;
   const float angle = static_cast<float>(rnd.Range(0, 360));
-  const float distance = rnd.Range(0.0f, 0.3f * Config().Levels.DistanceBetweenPlatformsX());
+  const float distance = rnd.Range(0.0f, 0.3f * Levels().DistanceBetweenPlatformsX());
   engine::Vec3 dir = engine::Quat::Euler(0, angle, 0) * engine::Vec3::Forward();
   return tile->Node()->Position() + dir * distance;
 }

@@ -1,6 +1,7 @@
 #include "gameplay/level/LevelsVariablesEditor.h"
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
 #include "core/StorageManagerBase.h"
 #include "engine/platform/NumberFormat.h"
 
@@ -11,7 +12,7 @@ float LevelInput() {
 }
 int RoundedRandom(const RangeCurve& c) { return static_cast<int>(engine::RoundToEven(c.EvaluateRandom(LevelInput()))); }
 const LevelThemeData& Theme() {
-  return VantrelSDKSlim::GameConfig::Instance()->Customization.LevelThemeParameters.CurrentTheme();
+  return VantrelSDKSlim::ConfigSections::Or<CustomizationParametersEditor>().LevelThemeParameters.CurrentTheme();
 }
 }  // namespace
 

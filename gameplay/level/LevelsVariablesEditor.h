@@ -1,7 +1,7 @@
 // Level and round settings of the configuration.
 #pragma once
 #include "engine/assets/Reflect.h"
-#include "gameplay/level/RangeCurve.h"
+#include "core/RangeCurve.h"
 
 class LevelsVariablesEditorBase {
  public:

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/level/LevelsVariablesEditor.h"
 #include "gameplay/level/LevelManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,8 +28,8 @@ void CameraSwitcher::SetTargets(Player* i_Player, engine::SceneNode* i_DollTarge
   // The grid's width decides how far the framing cameras stand back.
   float scale = 1;
   if (const LevelManager* level = LevelManager::Instance(); level && m_ReferenceGridWidth > 0) {
-    const VantrelSDKSlim::GameConfig* config = VantrelSDKSlim::GameConfig::Instance();
-    const float spacing = config ? config->Levels.DistanceBetweenPlatformsX() : 2.0f;
+    const auto* levels = VantrelSDKSlim::ConfigSections::Get<LevelsVariablesEditor>();
+    const float spacing = levels ? levels->DistanceBetweenPlatformsX() : 2.0f;
     scale = std::clamp(static_cast<float>(level->m_ColumnNumber) * spacing / m_ReferenceGridWidth, 0.75f, 2.5f);
   }
   for (int k = 0; k < static_cast<int>(m_Framing.size()); ++k)

@@ -1,21 +1,23 @@
 #include "gameplay/player/Player.h"
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "audio/HapticsVariablesEditor.h"
+#include "gameplay/GamePlayVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::eGameState;
 
 namespace {
 
 bool IsPlaying() {
-  const GameManager* gm = GameManager::Instance();
+  const GameManagerBase* gm = GameManagerBase::Instance();
   return gm && gm->GameState == eGameState::Playing;
 }
 
@@ -30,16 +32,16 @@ void Player::OnEnable() {
   m_IsComplete = false;
   VantrelSDKSlim::InputManager::OnInputDown.Add(this, &Player::onInputDown);
   VantrelSDKSlim::InputManager::OnInputUp.Add(this, &Player::onInputUp);
-  GameManager::OnLevelCompleted.Add(this, &Player::onLevelCompleted);
-  GameManager::OnLevelFailed.Add(this, &Player::onLevelFailed);
+  GameManagerBase::OnLevelCompleted.Add(this, &Player::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Add(this, &Player::onLevelFailed);
 }
 
 void Player::OnDisable() {
   Character::OnDisable();
   VantrelSDKSlim::InputManager::OnInputDown.Remove(this, &Player::onInputDown);
   VantrelSDKSlim::InputManager::OnInputUp.Remove(this, &Player::onInputUp);
-  GameManager::OnLevelCompleted.Remove(this, &Player::onLevelCompleted);
-  GameManager::OnLevelFailed.Remove(this, &Player::onLevelFailed);
+  GameManagerBase::OnLevelCompleted.Remove(this, &Player::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Remove(this, &Player::onLevelFailed);
   m_WinTween.Kill();
   m_CompletedTween.Kill();
   m_TurnTween.Kill();
@@ -137,8 +139,8 @@ void Player::FinalDeath() {
   Switch(CameraSwitcher::eCameraType::GameOver);
   IsBlockMove = true;
   Character::FinalDeath();
-  if (VantrelSDKSlim::GameConfig* config = VantrelSDKSlim::GameConfig::Instance()) config->Haptics.PlayLevelFail();
-  if (GameManager* gm = GameManager::Instance()) gm->GameOver(true);
+  if (auto* haptics = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::HapticsVariablesEditor>()) haptics->PlayLevelFail();
+  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->GameOver(true);
 }
 
 void Player::CompleteLevel() {
@@ -153,7 +155,7 @@ void Player::CompleteLevel() {
                         acceptWin();
                         if (engine::TweenManager* t = engine::TweenManager::Current())
                           m_CompletedTween = t->DelayedCall(1.0f, [] {
-                                                if (GameManager* gm = GameManager::Instance()) gm->LevelCompleted();
+                                                if (GameManagerBase* gm = GameManagerBase::Instance()) gm->LevelCompleted();
                                               }, true).SetTarget(this);
                       }, true).SetTarget(this);
 }

@@ -1,7 +1,8 @@
 #include "gameplay/themes/LevelThemeTypes.h"
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
 #include "core/StorageManagerBase.h"
 
 namespace {
@@ -24,9 +25,9 @@ eTheme LevelThemeData::RandomTheme() const {
 
 const SpriteArray& LevelThemeData::CurrentThemeImages() const {
   static const SpriteArray kNone;
-  const VantrelSDKSlim::GameConfig* cfg = VantrelSDKSlim::GameConfig::Instance();
+  const auto* cfg = VantrelSDKSlim::ConfigSections::Get<CustomizationParametersEditor>();
   if (!cfg) return kNone;
-  const auto& images = cfg->Customization.ThemeParameters.ThemeImages;
+  const auto& images = cfg->ThemeParameters.ThemeImages;
   const SpriteArray* set = images.Find(RandomTheme());
   return set ? *set : kNone;
 }

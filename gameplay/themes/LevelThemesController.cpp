@@ -1,6 +1,7 @@
 #include "gameplay/themes/LevelThemesController.h"
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
 #include "core/GameManagerBase.h"
 #include "engine/scene/SceneNode.h"
 
@@ -15,9 +16,9 @@ void LevelThemesController::SetRefs() {
 }
 
 void LevelThemesController::onLevelLoaded() {
-  const VantrelSDKSlim::GameConfig* cfg = VantrelSDKSlim::GameConfig::Instance();
+  const auto* cfg = VantrelSDKSlim::ConfigSections::Get<CustomizationParametersEditor>();
   if (!cfg) return;
-  const eLevelTheme current = cfg->Customization.LevelThemeParameters.CurrentTheme().ThemeType;
+  const eLevelTheme current = cfg->LevelThemeParameters.CurrentTheme().ThemeType;
   // Switch the others off first so that the current set's render settings are the ones left.
   for (auto& [type, theme] : m_LevelThemes)
     if (theme && type != current) theme->Deactivate();

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "shop/skins/CharacterParametersEditor.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/SceneNode.h"
 #include "shop/ShopManager.h"
@@ -46,9 +47,9 @@ void Skin::Deactivate() {
 
 void Skin::UpdateMuscles() {
   engine::Puppet* puppet = m_PuppetMaster.Get();
-  const GameConfig* config = GameConfig::Instance();
+  const auto* config = VantrelSDKSlim::ConfigSections::Get<CharacterParametersEditor>();
   if (!puppet || !config) return;
-  const CharacterParametersEditor& p = config->Customization.CharacterParameters;
+  const CharacterParametersEditor& p = *config;
   for (int i = 0; i < puppet->MuscleCount(); ++i) {
     engine::Muscle& m = puppet->GetMuscle(i);
     const float* pin = p.MusclePinWeight.Find(m.Group);

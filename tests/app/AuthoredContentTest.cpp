@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/AuthoredContent.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderers.h"

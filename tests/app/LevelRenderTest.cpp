@@ -124,8 +124,8 @@ TEST_F(LevelRenderTest, DealtPicturesShowOnTheirTilesOverWater) {
 
 TEST_F(LevelRenderTest, BillboardShowsTheTargetAfterTheReveal) {
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);
-  VantrelSDKSlim::GameManager::Instance()->ResetGame();
-  VantrelSDKSlim::GameManager::Instance()->StartGame();
+  VantrelSDKSlim::GameManagerBase::Instance()->ResetGame();
+  VantrelSDKSlim::GameManagerBase::Instance()->StartGame();
   LevelManager* lm = LevelManager::Instance();
   const engine::SceneNode* splash = m_Engine->GetScene().FindNode("SplashBackground");
   auto runUntil = [&](eRoundState state) {

@@ -18,7 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/level/LevelManager.h"
 #include "support/GameFixture.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/screens/Screen_GDPR.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using VantrelSDKSlim::eGameState;
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::HUDManager;
 using VantrelSDKSlim::MenuManager;
 using VantrelSDKSlim::StorageManager;
@@ -81,7 +81,7 @@ class ScreensFlowTest : public tilefall::testing::GameFixture {
   void Flip(const char* row) { TapOn(Node(row)->Find("Switch")); }
   void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
   static MenuManager* Menus() { return MenuManager::Instance(); }
-  static GameManager* Game() { return GameManager::Instance(); }
+  static GameManagerBase* Game() { return GameManagerBase::Instance(); }
   std::string Counter() {
     return Menus()->GetMenuScreen<Screen_Game>()->m_Counter->Value;
   }
@@ -95,10 +95,10 @@ TEST_F(ScreensFlowTest, AFreshStartShowsTheStartScreenAndATapStartsTheTutorialWi
   EXPECT_FALSE(Node("VibrationButton")->ActiveInHierarchy());
 
   int starts = 0;
-  auto token = GameManager::OnLevelStarted.Add([&] { ++starts; });
+  auto token = GameManagerBase::OnLevelStarted.Add([&] { ++starts; });
   TapOn("Tap To Start Button");
   TapOn("Tap To Start Button");  // the second lands on the closing screen
-  GameManager::OnLevelStarted.Remove(token);
+  GameManagerBase::OnLevelStarted.Remove(token);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(Game()->GameState, eGameState::Playing);
   WaitFor("Screen_Game");

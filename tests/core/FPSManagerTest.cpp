@@ -9,7 +9,7 @@
 
 namespace {
 
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 
 class FPSManagerTest : public tilefall::testing::GameFixture {
  protected:
@@ -42,10 +42,10 @@ TEST_F(FPSManagerTest, AWindowClosesPastAFifthOfASecondWithTheRoundedRate) {
 }
 
 TEST_F(FPSManagerTest, TheLevelMeanGrowsOnlyWhilePlayingAndStartsOverWithEachLevel) {
-  ASSERT_EQ(GameManager::Instance()->GameState, VantrelSDKSlim::eGameState::Idle);
+  ASSERT_EQ(GameManagerBase::Instance()->GameState, VantrelSDKSlim::eGameState::Idle);
   At(60, 120);
   EXPECT_EQ(FPSManager::FPSTickPreviousLevel, 0) << "the start screen is not play";
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   At(60, 120);
   const int windows = FPSManager::FPSTickPreviousLevel;
   EXPECT_GE(windows, 8);
@@ -54,7 +54,7 @@ TEST_F(FPSManagerTest, TheLevelMeanGrowsOnlyWhilePlayingAndStartsOverWithEachLev
   EXPECT_GT(FPSManager::FPSTickPreviousLevel, windows);
   EXPECT_LT(FPSManager::FPSAveragePreviousLevel, 60);
   EXPECT_GT(FPSManager::FPSAveragePreviousLevel, 40);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   EXPECT_EQ(FPSManager::FPSTickPreviousLevel, 0);
   EXPECT_EQ(FPSManager::FPSAveragePreviousLevel, 0);
 }

@@ -17,7 +17,7 @@ namespace {
 
 class GameLoopTest : public tilefall::testing::GameFixture {
  protected:
-  GameManager* GM() { return GameManager::Instance(); }
+  GameManagerBase* GM() { return GameManagerBase::Instance(); }
   StorageManager* Storage() { return StorageManager::Instance(); }
 };
 

@@ -9,7 +9,7 @@
 
 #include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
@@ -35,7 +35,7 @@ class CharacterScenario : public tilefall::testing::GameFixture {
     if (auto* screens = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>()) screens->TapStartScreen = false;
     Frames(1);
     StorageManager::Instance()->SetCurrentLevel(2);
-    GameManager::Instance()->ResetGame();
+    GameManagerBase::Instance()->ResetGame();
     Frames(1);
   }
   void TearDown() override {
@@ -79,7 +79,7 @@ class CharacterScenario : public tilefall::testing::GameFixture {
 
 TEST_F(CharacterScenario, APlayerDroppedAboveATileLandsAndStands) {
   StorageManager::Instance()->SetCurrentLevel(1);  // 3 x 3: the player starts over the middle tile
-  GameManager::Instance()->ResetGame();
+  GameManagerBase::Instance()->ResetGame();
   Frames(1);
   Character* player = Player();
   ASSERT_NE(player, nullptr);
@@ -243,7 +243,7 @@ TEST_F(CharacterScenario, ABotNeverWearsThePlayersSkin) {
   const std::vector<Shop::ItemData>& items = shop->GetItems(Shop::eItemType::Skin);
   ASSERT_GE(items.size(), 2u);
   shop->UnlockItem(items[3]);  // selects it
-  GameManager::Instance()->ResetGame();
+  GameManagerBase::Instance()->ResetGame();
   Frames(1);
   ASSERT_EQ(Player()->ActiveSkin()->Name(), items[3].Name) << "the player wears the selection";
   std::set<std::string> seen;
@@ -293,7 +293,7 @@ TEST_F(CharacterScenario, ARunnerKicksABotThroughTheKickVolumes) {
   ASSERT_TRUE(kicked) << "the runner's kick volume met the bot's";
   Seconds(4);
   EXPECT_TRUE(victim->IsRecoveredAfterKick() || victim->IsDead());
-  GameManager::Instance()->ResetGame();
+  GameManagerBase::Instance()->ResetGame();
   Frames(2);
   EXPECT_TRUE(m_Engine->GetScene().FindObjectsOfType<tilefall::DemoRunner>().empty()) << "a reset removes the runner";
 }

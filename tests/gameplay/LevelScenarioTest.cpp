@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/render/RenderSettings.h"
@@ -27,7 +27,7 @@ class LevelScenario : public tilefall::testing::GameFixture {
   LevelManager* LM() { return LevelManager::Instance(); }
   void Load(int level) {
     StorageManager::Instance()->SetCurrentLevel(level);
-    GameManager::Instance()->ResetGame();
+    GameManagerBase::Instance()->ResetGame();
   }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   // Steps until the round state is `state` (at most `limit` seconds).
@@ -89,7 +89,7 @@ TEST_F(LevelScenario, FullRoundWithRealFallingTiles) {
   Load(2);
   std::vector<std::pair<eRoundState, int>> events;
   auto token = LevelManager::OnRoundStateChanged.Add([&](eRoundState s, int r) { events.emplace_back(s, r); });
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   ASSERT_EQ(LM()->RoundState(), eRoundState::BetweenRounds);
   ASSERT_TRUE(RunUntil(eRoundState::ShowImagesOnly));
   EXPECT_FALSE(LM()->m_CorrectPlatforms.empty());
@@ -135,7 +135,7 @@ TEST_F(LevelScenario, FullRoundWithRealFallingTiles) {
 
 TEST_F(LevelScenario, DollShowsGreenWhilePicturesShowAndRedAtTheFall) {
   Load(2);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   BoardDoll* doll = LM()->m_Billboard->m_Doll.Get();
   ASSERT_NE(doll, nullptr);
   auto headYaw = [&] { return doll->m_Head->EulerAngles().y; };
@@ -156,7 +156,7 @@ TEST_F(LevelScenario, DealingFollowsTheRatios) {
   Config().GamePlay.TargetImagePlatformsRatio.ConstantMax = 0.1f;
   Load(2);  // 4 x 4
   ASSERT_EQ(LM()->m_Platforms.size(), 16u);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   ASSERT_TRUE(RunUntil(eRoundState::ShowImagesOnly));
   EXPECT_EQ(LM()->m_CorrectPlatforms.size(), 1u) << "floor(0.8) is raised to one target";
   EXPECT_EQ(LM()->m_WrongPlatforms.size(), 7u);
@@ -168,7 +168,7 @@ TEST_F(LevelScenario, DealingFollowsTheRatios) {
 
 TEST_F(LevelScenario, TutorialLayoutOnLevelOne) {
   Load(1);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   Seconds(2.2);
   auto& tiles = LM()->m_Platforms;
   ASSERT_EQ(tiles.size(), 9u);
@@ -189,7 +189,7 @@ TEST_F(LevelScenario, TutorialLayoutOnLevelOne) {
 
 TEST_F(LevelScenario, SelectPlatformPositionStaysNearTheChosenTile) {
   Load(2);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   ASSERT_TRUE(RunUntil(eRoundState::ShowImagesOnly));
   const float reach = 0.3f * Config().Levels.DistanceBetweenPlatformsX() + 1e-4f;
   for (int k = 0; k < 50; ++k) {
@@ -210,9 +210,9 @@ TEST_F(LevelScenario, SelectPlatformPositionStaysNearTheChosenTile) {
 
 TEST_F(LevelScenario, CompletedLevelStopsTheRounds) {
   Load(2);
-  GameManager::Instance()->StartGame();
+  GameManagerBase::Instance()->StartGame();
   ASSERT_TRUE(RunUntil(eRoundState::ShowImagesOnly));
-  GameManager::Instance()->LevelCompleted();
+  GameManagerBase::Instance()->LevelCompleted();
   EXPECT_EQ(LM()->RoundState(), eRoundState::None);
   Seconds(10);
   EXPECT_EQ(LM()->RoundState(), eRoundState::None);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "gameplay/level/LevelManager.h"
 #include "support/GameFixture.h"
 

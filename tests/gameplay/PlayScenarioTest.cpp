@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "app/AutoplayAgent.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "gameplay/level/LevelManager.h"
 #include "support/GameFixture.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 using namespace VantrelSDKSlim;
 
@@ -23,13 +23,13 @@ class PlayScenario : public tilefall::testing::GameFixture {
   void SetUp() override {
     m_Options.Autoplay = Autoplay();
     GameFixture::SetUp();
-    GameManager::OnLevelCompleted.Add(this, &PlayScenario::onCompleted);
-    GameManager::OnLevelFailedNoContinue.Add(this, &PlayScenario::onFailed);
+    GameManagerBase::OnLevelCompleted.Add(this, &PlayScenario::onCompleted);
+    GameManagerBase::OnLevelFailedNoContinue.Add(this, &PlayScenario::onFailed);
     Frames(1);
   }
   void TearDown() override {
-    GameManager::OnLevelCompleted.Remove(this, &PlayScenario::onCompleted);
-    GameManager::OnLevelFailedNoContinue.Remove(this, &PlayScenario::onFailed);
+    GameManagerBase::OnLevelCompleted.Remove(this, &PlayScenario::onCompleted);
+    GameManagerBase::OnLevelFailedNoContinue.Remove(this, &PlayScenario::onFailed);
     GameFixture::TearDown();
   }
   virtual bool Autoplay() const { return false; }
@@ -37,9 +37,9 @@ class PlayScenario : public tilefall::testing::GameFixture {
   // Loads the level and lets the start-screen stand-in start it.
   void Play(int level) {
     StorageManager::Instance()->SetCurrentLevel(level);
-    GameManager::Instance()->ResetGame();
-    for (int i = 0; i < 5 * 60 && GameManager::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
-    ASSERT_EQ(GameManager::Instance()->GameState, eGameState::Playing);
+    GameManagerBase::Instance()->ResetGame();
+    for (int i = 0; i < 5 * 60 && GameManagerBase::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
+    ASSERT_EQ(GameManagerBase::Instance()->GameState, eGameState::Playing);
   }
   LevelManager* LM() { return LevelManager::Instance(); }
   Player* P() { return LM()->Player(); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/assets/JsonSerializer.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "shop/ShopParametersEditor.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/StorageManagerBase.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "shop/ShopManager.h"

@@ -11,8 +11,14 @@ using GameManagerV1::GameManagerBase;
 
 void MenuManagerBase::Start() {}
 
-void MenuManagerBase::OnEnable() { GameManagerBase::OnGameReset.Add(this, &MenuManagerBase::OnCoreLoop_Reset); }
-void MenuManagerBase::OnDisable() { GameManagerBase::OnGameReset.Remove(this, &MenuManagerBase::OnCoreLoop_Reset); }
+void MenuManagerBase::OnEnable() {
+  GameManagerBase::OnGameReset.Add(this, &MenuManagerBase::OnCoreLoop_Reset);
+  Serve();
+}
+void MenuManagerBase::OnDisable() {
+  GameManagerBase::OnGameReset.Remove(this, &MenuManagerBase::OnCoreLoop_Reset);
+  StopServing();
+}
 
 MenuScreenBase* MenuManagerBase::GetMenuScreen(std::string_view name) const {
   const Registry* refs = MenuScreensRefs.Get();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ExecutionOrder.h"
+#include "core/MenuScreens.h"
 #include "core/Singleton.h"
 #include "engine/base/Event.h"
 #include "ui/menus/MenuScreenBase.h"
@@ -21,7 +22,7 @@ class MenuManager;
 
 namespace MenuManagerV1 {
 
-class MenuManagerBase : public Singleton<MenuManager> {
+class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
  public:
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
   using Registry = MenuManagerV1::MenuScreensRefs;
@@ -40,12 +41,12 @@ class MenuManagerBase : public Singleton<MenuManager> {
   virtual void OnMenu_ScreenCloseStart(MenuScreenBase* i_MenuScreen);
   virtual void OnMenu_ScreenCloseEnd(MenuScreenBase* i_MenuScreen);
 
-  void OpenMenuScreen(std::string_view i_MenuScreen);
+  void OpenMenuScreen(std::string_view i_MenuScreen) override;
   void OpenMenuScreen(std::string_view i_MenuScreen, bool i_Animate);
-  void CloseMenuScreen(std::string_view i_MenuScreen);
+  void CloseMenuScreen(std::string_view i_MenuScreen) override;
   void CloseMenuScreen(std::string_view i_MenuScreen, bool i_Animate);
   void CloseAll();
-  bool IsScreenOpened(std::string_view i_MenuScreen) const;
+  bool IsScreenOpened(std::string_view i_MenuScreen) const override;
   const std::vector<std::string>& OpenedScreens() const { return m_OpenedScreens; }
 
   MenuScreenBase* GetMenuScreen(std::string_view i_Name) const;

@@ -1,7 +1,7 @@
 #include "ui/menus/MenuScreenBase.h"
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneNode.h"

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiTweens.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "core/StorageManagerBase.h"
 #include "engine/platform/Application.h"
 

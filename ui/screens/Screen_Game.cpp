@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/tween/NodeTweens.h"
@@ -81,9 +83,8 @@ void Screen_Game::CountDown(int number) {
     counter->Value.clear();
     return;
   }
-  static const CounterParametersEditor s_Unset;
-  const VantrelSDKSlim::GameConfig* cfg = VantrelSDKSlim::GameConfig::Instance();
-  const CounterParametersEditor& p = cfg ? cfg->Customization.CounterParameters : s_Unset;
+  const CounterParametersEditor& p =
+      VantrelSDKSlim::ConfigSections::Or<CustomizationParametersEditor>().CounterParameters;
   engine::SceneNode* node = counter->Node();
   node->SetLocalScale(p.CountDownStartScale);
   // Written into the text's own buffer: short numbers never allocate.

@@ -3,7 +3,7 @@
 #include "core/ExtensionMethods.h"
 #include "core/StorageManagerBase.h"
 #include "engine/scene/SceneNode.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/HUDManager.h"
 

@@ -1,11 +1,11 @@
 #include "ui/screens/Screen_Welcome.h"
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "core/GameManagerBase.h"
 
 using VantrelSDKSlim::ExtensionMethods;
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using GameManagerBase = VantrelSDKSlim::GameManagerV1::GameManagerBase;
 
 void Screen_Welcome::SetRefs() {
@@ -32,7 +32,7 @@ void Screen_Welcome::Reset() {
 }
 
 void Screen_Welcome::OnTapToStart() {
-  if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->StartGame();
 }
 
 void Screen_Welcome::onLevelStarted() { Close(); }

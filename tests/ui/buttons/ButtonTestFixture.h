@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Ui.h"

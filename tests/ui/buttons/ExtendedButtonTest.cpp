@@ -130,7 +130,7 @@ TEST_F(ExtendedButtonTest, SpriteSwapModuleShowsTheDisabledSprite) {
 TEST_F(ExtendedButtonTest, PunchReleaseSnapsBackAndHapticsOnlyOnAnInteractablePress) {
   Menu().ExtendedButtonCanDoScaleAnim = true;
   Menu().ExtendedButtonCanDoHaptics = true;
-  Managers::Instance()->IsHapticEnabled = true;
+  ManagersBase::Instance()->IsHapticEnabled = true;
   StorageManager::Instance()->SetIsVibrationOn(true);
   ExtendedButton* b = MakeButton();
   b->Setup([] {});

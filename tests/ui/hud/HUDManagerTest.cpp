@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Ui.h"
 #include "support/GameFixture.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
@@ -22,7 +22,7 @@ namespace {
 
 using engine::SceneNode;
 using VantrelSDKSlim::ExtendedButton;
-using VantrelSDKSlim::GameManager;
+using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::HUDManager;
 using VantrelSDKSlim::InputManager;
 using VantrelSDKSlim::MenuSettings;
@@ -71,9 +71,9 @@ class HUDManagerTest : public tilefall::testing::GameFixture {
 
   void Seconds(float s) { Frames(static_cast<int>(std::ceil(s / kFrame))); }
   void Play() {
-    for (int i = 0; i < 1200 && GameManager::Instance()->GameState != VantrelSDKSlim::eGameState::Playing; ++i)
+    for (int i = 0; i < 1200 && GameManagerBase::Instance()->GameState != VantrelSDKSlim::eGameState::Playing; ++i)
       Frames(1);
-    ASSERT_EQ(GameManager::Instance()->GameState, VantrelSDKSlim::eGameState::Playing);
+    ASSERT_EQ(GameManagerBase::Instance()->GameState, VantrelSDKSlim::eGameState::Playing);
   }
   void Press(int pointerId) {
     engine::PointerEventData e;
@@ -118,23 +118,23 @@ TEST_F(HUDManagerTest, ShowsTheLevelDuringPlay) {
 TEST_F(HUDManagerTest, LevelEndHidesTheTextUntilTheResetShowsTheLevelToPlay) {
   struct Case {
     const char* name;
-    void (GameManager::*end)();
+    void (GameManagerBase::*end)();
     int levelsGained;
   };
   const Case cases[] = {
-      {"completed", &GameManager::LevelCompleted, 1},
-      {"failed", &GameManager::LevelFailed, 0},
-      {"failed without continue", &GameManager::LevelFailedNoContinue, 0},
+      {"completed", &GameManagerBase::LevelCompleted, 1},
+      {"failed", &GameManagerBase::LevelFailed, 0},
+      {"failed without continue", &GameManagerBase::LevelFailedNoContinue, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Play();
     const int level = StorageManager::Instance()->CurrentLevel();
     ASSERT_EQ(m_Text->Value, LevelLabel());
-    (GameManager::Instance()->*c.end)();
+    (GameManagerBase::Instance()->*c.end)();
     Frames(1);
     EXPECT_FALSE(LevelTextShown());
-    GameManager::Instance()->ResetGame();
+    GameManagerBase::Instance()->ResetGame();
     Frames(1);
     EXPECT_TRUE(LevelTextShown());
     EXPECT_EQ(m_Text->Value, "LEVEL " + std::to_string(level + c.levelsGained));
@@ -144,7 +144,7 @@ TEST_F(HUDManagerTest, LevelEndHidesTheTextUntilTheResetShowsTheLevelToPlay) {
 TEST_F(HUDManagerTest, LevelResetRebuildsTheText) {
   StorageManager::Instance()->SetCurrentLevel(7);
   m_Hud->SetLevelTextVisibility(false);
-  GameManager::Instance()->ResetLevel();
+  GameManagerBase::Instance()->ResetLevel();
   EXPECT_EQ(m_Text->Value, "LEVEL 7");
   EXPECT_TRUE(LevelTextShown());
 }

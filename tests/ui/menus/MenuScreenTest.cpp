@@ -168,7 +168,7 @@ TEST_F(MenuScreenTest, GameResetHidesAtOnceDespiteARunningFade) {
   Menus()->OpenMenuScreen("Screen_Alpha", true);
   Menus()->OpenMenuScreen("Screen_Nowhere");
   Frames(3);
-  GameManager::Instance()->ResetGame();
+  GameManagerBase::Instance()->ResetGame();
   EXPECT_FALSE(hides->Node()->ActiveSelf());
   EXPECT_FLOAT_EQ(hides->CanvasGroup()->Alpha, 0.0f);
   EXPECT_TRUE(stays->Node()->ActiveSelf());

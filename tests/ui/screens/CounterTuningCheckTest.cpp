@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/DataChecks.h"
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/scene/Scene.h"
@@ -57,7 +57,7 @@ class ScreenFixture : public GameFixture {
   }
 
   VantrelSDKSlim::MenuManager* Menus() { return VantrelSDKSlim::MenuManager::Instance(); }
-  VantrelSDKSlim::GameManager* Game() { return VantrelSDKSlim::GameManager::Instance(); }
+  VantrelSDKSlim::GameManagerBase* Game() { return VantrelSDKSlim::GameManagerBase::Instance(); }
   VantrelSDKSlim::StorageManager* Storage() { return VantrelSDKSlim::StorageManager::Instance(); }
   VantrelSDKSlim::MenuVariablesEditor& MenuConfig() { return VantrelSDKSlim::GameConfig::Instance()->Menus; }
   void Seconds(double s) { Frames(static_cast<int>(s * kFps + 0.5)); }

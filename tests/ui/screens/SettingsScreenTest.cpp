@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 #include "ui/screens/HUDManager.h"
 
 using namespace VantrelSDKSlim;

@@ -1,12 +1,12 @@
 #include "ui/widgets/buttons/ExtendedButton.h"
 
-#include "core/GameConfig.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "core/Managers.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
-#include "ui/audio/HapticManager.h"
+#include "audio/HapticManager.h"
 #include "ui/widgets/buttons/ExtendedButtonModuleBehaviour.h"
 
 namespace VantrelSDKSlim {
@@ -132,7 +132,7 @@ void ExtendedButton::DoInputFeedback(bool down) {
     }
   }
   if (down && CanDoHaptics && menu.ExtendedButtonCanDoHaptics) {
-    Managers* managers = Managers::Instance();
+    ManagersBase* managers = ManagersBase::Instance();
     HapticManager* haptics = managers ? managers->HapticManager.Get() : nullptr;
     if (haptics) haptics->Haptic(HapticType, false, true);
   }

@@ -1,8 +1,8 @@
-#include "ui/audio/HapticsVariablesEditor.h"
+#include "audio/HapticsVariablesEditor.h"
 
 #include "core/Managers.h"
 #include "engine/time/Time.h"
-#include "ui/audio/HapticManager.h"
+#include "audio/HapticManager.h"
 
 namespace VantrelSDKSlim {
 
@@ -13,7 +13,7 @@ void HapticsVariablesEditor::PlayHaptic(HapticTypes i_HapticToPlay) {
   if (!m_IsHapticReady) return;
   m_IsHapticReady = false;
   m_ReadyAt = now + m_DelayBetweenHaptics;
-  if (Managers* managers = Managers::Instance())
+  if (ManagersBase* managers = ManagersBase::Instance())
     if (HapticManager* haptics = managers->HapticManager.Get()) haptics->Haptic(i_HapticToPlay, false, true);
 }
 

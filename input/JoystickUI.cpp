@@ -1,12 +1,13 @@
-#include "ui/input/JoystickUI.h"
+#include "input/JoystickUI.h"
 
 #include <cmath>
 
 #include "core/ExtensionMethods.h"
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "input/InputVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "engine/scene/SceneNode.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 namespace {
 

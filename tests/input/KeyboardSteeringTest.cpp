@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "support/GameFixture.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 using engine::Input;
 using engine::Vec2;
@@ -47,10 +47,10 @@ class SteeringTest : public tilefall::testing::GameFixture {
   void Play() {
     for (int i = 0; i < 600 && !UnderPointerIs("Input", Centre()); ++i) Frames(1);
     ASSERT_TRUE(UnderPointerIs("Input", Centre()));
-    if (VantrelSDKSlim::GameManager::Instance()->GameState == VantrelSDKSlim::eGameState::Idle)
-      VantrelSDKSlim::GameManager::Instance()->StartGame();
+    if (VantrelSDKSlim::GameManagerBase::Instance()->GameState == VantrelSDKSlim::eGameState::Idle)
+      VantrelSDKSlim::GameManagerBase::Instance()->StartGame();
     Frames(2);
-    ASSERT_EQ(VantrelSDKSlim::GameManager::Instance()->GameState, VantrelSDKSlim::eGameState::Playing);
+    ASSERT_EQ(VantrelSDKSlim::GameManagerBase::Instance()->GameState, VantrelSDKSlim::eGameState::Playing);
   }
   static bool UnderPointerIs(const std::string& name, Vec2 at) {
     engine::SceneNode* hit = engine::EventSystem::Main().Raycast(at);
@@ -129,7 +129,7 @@ TEST_F(SteeringTest, TurningFromOneKeyToAnotherFollowsTheNewKey) {
 }
 
 TEST_F(SteeringTest, KeysDoNothingOutsideALevel) {
-  ASSERT_EQ(VantrelSDKSlim::GameManager::Instance()->GameState, VantrelSDKSlim::eGameState::Idle);
+  ASSERT_EQ(VantrelSDKSlim::GameManagerBase::Instance()->GameState, VantrelSDKSlim::eGameState::Idle);
   Input::InjectKeyDown(Input::kKeyRight);
   Frames(5);
   EXPECT_EQ(Downs, 0);

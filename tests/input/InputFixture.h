@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 namespace tilefall::testing {
 

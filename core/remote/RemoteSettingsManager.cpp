@@ -1,4 +1,4 @@
-#include "services/RemoteSettingsManager.h"
+#include "core/remote/RemoteSettingsManager.h"
 
 #include "engine/prefs/PreferenceStore.h"
 

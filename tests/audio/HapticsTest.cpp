@@ -1,7 +1,7 @@
 // The haptics section over the haptic manager: who may vibrate, and the shared cooldown.
 #include <gtest/gtest.h>
 
-#include "core/GameConfig.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/Managers.h"
 #include "core/StorageManagerBase.h"
@@ -29,7 +29,7 @@ TEST_F(Haptics, PlaysOnlyWhenTheRegistryAndThePlayerAllowIt) {
   } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}, {false, false, 0}};
   for (const Case& c : cases) {
     engine::Haptics::Reset();
-    Managers::Instance()->IsHapticEnabled = c.registry;
+    ManagersBase::Instance()->IsHapticEnabled = c.registry;
     StorageManager::Instance()->SetIsVibrationOn(c.vibration);
     Frames(10);  // past any cooldown
     Section().PlayKick();
@@ -38,13 +38,13 @@ TEST_F(Haptics, PlaysOnlyWhenTheRegistryAndThePlayerAllowIt) {
 }
 
 TEST_F(Haptics, OneCooldownForEveryKindAndAResetCannotStickIt) {
-  Managers::Instance()->IsHapticEnabled = true;
+  ManagersBase::Instance()->IsHapticEnabled = true;
   StorageManager::Instance()->SetIsVibrationOn(true);
   Section().PlayKick();
   Section().PlayKill();  // a death right after the kick
   EXPECT_EQ(engine::Haptics::PlayCount(), 1);
   EXPECT_EQ(engine::Haptics::LastPattern(), Section().m_Kick);
-  GameManager::Instance()->ResetGame();  // kills every tween
+  GameManagerBase::Instance()->ResetGame();  // kills every tween
   Frames(8);                             // > 0.1 s
   Section().PlayLevelFail();
   EXPECT_EQ(engine::Haptics::PlayCount(), 2);

@@ -18,7 +18,7 @@
 #include "engine/platform/Log.h"
 #include "support/GameFixture.h"
 #include "support/WavBytes.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 
 using namespace VantrelSDKSlim;
 namespace fs = std::filesystem;

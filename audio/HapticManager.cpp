@@ -1,4 +1,4 @@
-#include "ui/audio/HapticManager.h"
+#include "audio/HapticManager.h"
 
 #include "core/Managers.h"
 #include "core/StorageManagerBase.h"
@@ -6,7 +6,7 @@
 namespace VantrelSDKSlim {
 
 void HapticManager::Haptic(HapticTypes i_Haptic, bool defaultToRegularVibrate, bool allowVibrationOnLegacyDevices) {
-  Managers* managers = Managers::Instance();
+  ManagersBase* managers = ManagersBase::Instance();
   if (!managers || !managers->IsHapticEnabled) return;
   StorageManagerBase* storage = StorageManagerBase::Instance();
   if (!storage || !storage->IsVibrationOn()) return;

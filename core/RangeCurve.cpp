@@ -1,4 +1,4 @@
-#include "gameplay/level/RangeCurve.h"
+#include "core/RangeCurve.h"
 
 #include "engine/platform/Random.h"
 

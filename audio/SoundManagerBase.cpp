@@ -1,10 +1,10 @@
-#include "ui/audio/SoundManagerBase.h"
+#include "audio/SoundManagerBase.h"
 
 #include <cmath>
 
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 
 namespace VantrelSDKSlim::SoundManagerV1 {
 

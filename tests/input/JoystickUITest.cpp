@@ -9,7 +9,7 @@
 #include "app/ScreensContent.h"
 #include "core/ExtensionMethods.h"
 #include "engine/ui/CanvasScaler.h"
-#include "ui/input/JoystickUI.h"
+#include "input/JoystickUI.h"
 
 using engine::Vec2;
 using tilefall::testing::InputFixture;

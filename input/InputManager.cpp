@@ -1,9 +1,10 @@
-#include "ui/input/InputManager.h"
+#include "input/InputManager.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameConfig.h"
+#include "core/ConfigSections.h"
+#include "input/InputVariablesEditor.h"
 #include "core/GameManagerBase.h"
 #include "engine/platform/Screen.h"
 
@@ -58,7 +59,7 @@ float ScreenData::ScreenDiagonalSizeInches() {
 
 const InputVariablesEditorBase& InputManager::Variables() const {
   if (m_Variables) return *m_Variables;
-  if (const GameConfig* config = GameConfig::Instance()) return config->Input;
+  if (const InputVariablesEditor* input = ConfigSections::Get<InputVariablesEditor>()) return *input;
   return DefaultVariables();
 }
 

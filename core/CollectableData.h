@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "currency/eCollectableType.h"
+#include "core/eCollectableType.h"
 #include "engine/assets/Reflect.h"
 #include "engine/base/Math.h"
 

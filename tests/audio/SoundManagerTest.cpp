@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/GameFixture.h"
-#include "ui/audio/SoundManager.h"
+#include "audio/SoundManager.h"
 
 using namespace VantrelSDKSlim;
 

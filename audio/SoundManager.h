@@ -1,6 +1,6 @@
 // The game's sound manager: everything is in the framework base.
 #pragma once
-#include "ui/audio/SoundManagerBase.h"
+#include "audio/SoundManagerBase.h"
 
 namespace VantrelSDKSlim {
 

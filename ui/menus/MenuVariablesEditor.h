@@ -1,0 +1,76 @@
+// Menu section: screen timings, the consent screen's wording and the look and feel shared by
+// every extended button.
+#pragma once
+#include <string>
+
+#include "core/ConfigSections.h"
+#include "engine/assets/Reflect.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenJson.h"
+
+namespace VantrelSDKSlim {
+
+// The consent screen: whether it is used, its two pages and its wording.
+struct GDPRData {
+  struct TextData {
+    std::string TitleText = "We've updated our Terms";
+    std::string TermsOfServiceLinkText = "Terms of Service";
+    std::string PrivacyPolicyLinkText = "Privacy Policy";
+    std::string AgreeConditionText = "By tapping \"Accept\" you agree to them";
+    std::string AcceptButtonText = "Accept";
+    TF_FIELDS(TitleText, TermsOfServiceLinkText, PrivacyPolicyLinkText, AgreeConditionText, AcceptButtonText)
+  };
+
+  bool IsGDPRRequired = false;
+  std::string PrivacyPolicyURL;
+  std::string TermsOfServiceURL;
+  TextData Text;
+  TF_FIELDS(IsGDPRRequired, PrivacyPolicyURL, TermsOfServiceURL, Text)
+};
+
+enum class eButtonScaleAnim { ScaleInOut = 0, Punch = 1 };
+TF_ENUM_NAMES(eButtonScaleAnim, ScaleInOut, Punch)
+
+// Menu section: screen timings and the look and feel shared by every extended button.
+class MenuVariablesEditorBase {
+ public:
+  bool UseScreenSettings = false;
+  bool OpenLevelFailedScreenAfterReviveScreen = false;
+  float TimeToShowNoThanks = 2;
+  float ShowNoThanksDuration = 1;
+  engine::Ease ShowNoThanksEase = engine::Ease::InOutQuad;
+  float RV_NeedleRotationDuration = 1.3f;
+  engine::Ease RV_NeedleRotationEase = engine::Ease::InSine;
+  float RV_ButtonBlockDuration = 3;  // buttons stay blocked this long after a reward-video press
+  bool ExtendedButtonCanDoScaleAnim = false;
+  bool ExtendedButtonCanDoHaptics = false;
+  eButtonScaleAnim ExtendedButtonScaleAnimType = eButtonScaleAnim::Punch;
+  float ExtendedButtonPunchScale = 0.2f;
+  float ExtendedButtonPunchScaleDuration = 0.25f;
+  int ExtendedButtonPunchScaleVibrato = 7;
+  float ExtendedButtonPunchScaleElasticity = 0.66f;
+  engine::Ease ExtendedButtonPunchScaleEaseIn = engine::Ease::OutBack;
+  engine::Ease ExtendedButtonPunchScaleEaseOut = engine::Ease::OutCubic;
+  float TimeToAllowRevive = 10;
+  GDPRData GDPR;
+  TF_FIELDS(UseScreenSettings, OpenLevelFailedScreenAfterReviveScreen, TimeToShowNoThanks, ShowNoThanksDuration,
+            ShowNoThanksEase, RV_NeedleRotationDuration, RV_NeedleRotationEase, RV_ButtonBlockDuration,
+            ExtendedButtonCanDoScaleAnim, ExtendedButtonCanDoHaptics, ExtendedButtonScaleAnimType,
+            ExtendedButtonPunchScale, ExtendedButtonPunchScaleDuration, ExtendedButtonPunchScaleVibrato,
+            ExtendedButtonPunchScaleElasticity, ExtendedButtonPunchScaleEaseIn, ExtendedButtonPunchScaleEaseOut,
+            TimeToAllowRevive, GDPR)
+
+ protected:
+  MenuVariablesEditorBase() = default;  // only the game's section is ever made
+};
+class MenuVariablesEditor : public MenuVariablesEditorBase {
+ public:
+  float ScreenFadeInDuration = 0.25f;
+  float ScreenFadeOutDuration = 0.15f;
+  TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, ScreenFadeInDuration, ScreenFadeOutDuration)
+};
+
+// The menu section of the loaded configuration, or its defaults before one is loaded.
+inline const MenuVariablesEditor& MenuSettings() { return ConfigSections::Or<MenuVariablesEditor>(); }
+
+}  // namespace VantrelSDKSlim
