@@ -11,6 +11,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Engine.h"
 #include "core/RangeCurve.h"
+#include "tests/support/Paths.h"
 
 namespace engine_bench {
 

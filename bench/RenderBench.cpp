@@ -21,6 +21,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/window/Window.h"
 #include "gameplay/level/LevelManager.h"
+#include "tests/support/Paths.h"
 
 namespace {
 

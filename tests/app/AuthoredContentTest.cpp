@@ -28,6 +28,7 @@
 #include "gameplay/board/BoardDoll.h"
 #include "gameplay/board/Platform.h"
 #include "gameplay/themes/LevelTheme.h"
+#include "support/Paths.h"
 
 namespace tilefall {
 namespace {

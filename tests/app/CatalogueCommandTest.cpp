@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/ProgramRunner.h"
+#include "support/Paths.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;

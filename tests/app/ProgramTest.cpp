@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/ProgramRunner.h"
+#include "support/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -19,6 +19,7 @@
 #include "support/GameFixture.h"
 #include "support/WavBytes.h"
 #include "audio/SoundManager.h"
+#include "support/Paths.h"
 
 using namespace VantrelSDKSlim;
 namespace fs = std::filesystem;

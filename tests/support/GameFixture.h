@@ -15,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Engine.h"
+#include "support/Paths.h"
 
 namespace tilefall::testing {
 

@@ -8,6 +8,7 @@
 #include "core/pools/PoolsConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/JsonSerializer.h"
+#include "support/Paths.h"
 
 using namespace VantrelSDKSlim;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/AssetStore.h"
+#include "support/Paths.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

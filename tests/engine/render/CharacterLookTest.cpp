@@ -18,6 +18,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
+#include "support/Paths.h"
 
 using namespace engine;
 

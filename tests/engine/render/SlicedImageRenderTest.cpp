@@ -17,6 +17,7 @@
 #include "support/OffscreenGl.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Ui.h"
+#include "support/Paths.h"
 
 using namespace engine;
 

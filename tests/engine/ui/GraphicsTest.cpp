@@ -8,6 +8,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiDrawList.h"
+#include "support/Paths.h"
 
 namespace engine {
 namespace {
