@@ -25,7 +25,7 @@ bool DebugDriver::Run(const std::string& op) {
   if (op.starts_with(kOpenPrefix)) {
     VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
     const std::string_view name = std::string_view(op).substr(std::size(kOpenPrefix) - 1);
-    if (!menus || !menus->GetMenuScreen(name)) return false;
+    if (!menus || !menus->HasMenuScreen(name)) return false;
     menus->OpenMenuScreen(name);
     return true;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManagerBase.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DevError.h"
 #include "engine/platform/Log.h"
 
 namespace VantrelSDKSlim::MenuManagerV1 {
@@ -20,9 +22,25 @@ void MenuManagerBase::OnDisable() {
   StopServing();
 }
 
-MenuScreenBase* MenuManagerBase::GetMenuScreen(std::string_view name) const {
+MenuScreenBase* MenuManagerBase::find(std::string_view name) const {
   const Registry* refs = MenuScreensRefs.Get();
   return refs ? refs->Find(name) : nullptr;
+}
+
+bool MenuManagerBase::acceptNameWithoutScreen(std::string_view name) const {
+  if (std::ranges::find(kNamesWithoutScreens, name) != kNamesWithoutScreens.end()) return true;
+  if (engine::Application::IsDevelopmentBuild()) {  // the line is built only where it is shown
+    std::string line = "menu: no screen named \"" + std::string(name) + "\"";
+    if (!MenuScreensRefs.Get()) line += " (the screen registry has not woken yet)";
+    engine::DevError::Report(line);
+  }
+  return false;
+}
+
+MenuScreenBase* MenuManagerBase::GetMenuScreen(std::string_view name) const {
+  MenuScreenBase* screen = find(name);
+  if (!screen) acceptNameWithoutScreen(name);
+  return screen;
 }
 
 void MenuManagerBase::record(std::string_view name) {
@@ -78,13 +96,13 @@ void MenuManagerBase::openUnregistered(std::string_view name) {
 }
 
 void MenuManagerBase::OpenMenuScreen(std::string_view name) {
-  if (MenuScreenBase* s = GetMenuScreen(name)) s->Open();
-  else openUnregistered(name);
+  if (MenuScreenBase* s = find(name)) s->Open();
+  else if (acceptNameWithoutScreen(name)) openUnregistered(name);
 }
 
 void MenuManagerBase::OpenMenuScreen(std::string_view name, bool animate) {
-  if (MenuScreenBase* s = GetMenuScreen(name)) s->Open(animate);
-  else openUnregistered(name);
+  if (MenuScreenBase* s = find(name)) s->Open(animate);
+  else if (acceptNameWithoutScreen(name)) openUnregistered(name);
 }
 
 void MenuManagerBase::dropAll(std::string_view name) {
@@ -94,13 +112,13 @@ void MenuManagerBase::dropAll(std::string_view name) {
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name) {
-  if (MenuScreenBase* s = GetMenuScreen(name)) s->Close();
-  else dropAll(name);
+  if (MenuScreenBase* s = find(name)) s->Close();
+  else if (acceptNameWithoutScreen(name)) dropAll(name);
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name, bool animate) {
-  if (MenuScreenBase* s = GetMenuScreen(name)) s->Close(animate);
-  else dropAll(name);
+  if (MenuScreenBase* s = find(name)) s->Close(animate);
+  else if (acceptNameWithoutScreen(name)) dropAll(name);
 }
 
 void MenuManagerBase::CloseAll() {
@@ -108,7 +126,8 @@ void MenuManagerBase::CloseAll() {
 }
 
 bool MenuManagerBase::IsScreenOpened(std::string_view name) const {
-  const MenuScreenBase* s = GetMenuScreen(name);
+  const MenuScreenBase* s = find(name);
+  if (!s && !acceptNameWithoutScreen(name)) return false;
   std::string_view key = s ? std::string_view(s->Name()) : name;
   return std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), key) != m_OpenedScreens.end();
 }

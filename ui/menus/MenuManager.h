@@ -1,9 +1,16 @@
 // Menu manager: opens and closes the registered screens by class name and keeps the object
 // names of the screens that are open (a name stands in the list once per finished opening).
-// A name with no registered screen is recorded as opened at once (once, however often it is
-// opened), announced through OnScreenOpened and dropped by CloseMenuScreen or a game reset;
-// that keeps panels that are not built as screens working through the same calls.
+// Opening, closing or asking about (IsScreenOpened, GetMenuScreen) a name that no screen is
+// registered under is a fault of the caller: a development build reports it as one line naming
+// it through engine::DevError (test programs fail on it); a release build ignores it, so the
+// call does nothing, IsScreenOpened answers false and GetMenuScreen none. HasMenuScreen asks
+// without the check, for names that come from outside the code.
+// Before the registry wakes every name counts as unknown. The exceptions are the names in
+// kNamesWithoutScreens, opened before their screens exist: such a name is recorded as opened at
+// once (once, however often it is opened), announced through OnScreenOpened and dropped by
+// CloseMenuScreen or a game reset.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +33,11 @@ class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
  public:
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
   using Registry = MenuManagerV1::MenuScreensRefs;
+
+  // The game loop opens the level end screens and the shop manager the shop before these are
+  // built; the list goes when the level end screens and the shop screen exist.
+  static constexpr std::array<std::string_view, 4> kNamesWithoutScreens = {
+      "Screen_LevelCompleted", "Screen_LevelFailedwithRevive", "Screen_LevelFailed", "Screen_Shop"};
 
   // Raised when a screen is recorded as opened, with the name it was opened by.
   static inline engine::Event<const std::string&> OnScreenOpened;
@@ -50,12 +62,16 @@ class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
   const std::vector<std::string>& OpenedScreens() const { return m_OpenedScreens; }
 
   MenuScreenBase* GetMenuScreen(std::string_view i_Name) const;
+  bool HasMenuScreen(std::string_view i_Name) const { return find(i_Name) != nullptr; }
   template <class T>
   T* GetMenuScreen() const {
     return dynamic_cast<T*>(GetMenuScreen(engine::ShortTypeName<T>()));
   }
 
  private:
+  MenuScreenBase* find(std::string_view i_Name) const;
+  // True for a name in kNamesWithoutScreens; reports any other.
+  bool acceptNameWithoutScreen(std::string_view i_Name) const;
   void openUnregistered(std::string_view i_Name);
   // Opening, closing and resetting reuse their strings and lists, so that once warm they
   // allocate nothing.

@@ -1,11 +1,15 @@
 // The menu framework over the whole game: small screens are made here and filed in the
 // scene's registry, then opened and closed through the menu manager on the virtual clock.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/GameManagerBase.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DevError.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
@@ -27,6 +31,15 @@ namespace {
 
 constexpr int kFadeInFrames = 15;  // 0.25 s at 60 frames a second
 constexpr int kFadeOutFrames = 9;  // 0.15 s
+constexpr std::string_view kWithoutScreen = MenuManager::kNamesWithoutScreens[0];
+
+// Takes the development errors while it lives, in place of the test program's failure.
+struct DevErrorCapture {
+  DevErrorCapture() : previous(engine::DevError::SetHandler([this](std::string_view l) { lines.emplace_back(l); })) {}
+  ~DevErrorCapture() { engine::DevError::SetHandler(std::move(previous)); }
+  std::vector<std::string> lines;
+  engine::DevError::Handler previous;
+};
 
 class MenuScreenTest : public tilefall::testing::GameFixture {
  protected:
@@ -133,7 +146,7 @@ TEST_F(MenuScreenTest, ClosingWhatIsNotOpenLeavesTheListAlone) {
   Frames(2);
   const std::vector<std::string> before = Menus()->OpenedScreens();
   Menus()->CloseMenuScreen("Screen_Alpha");
-  Menus()->CloseMenuScreen("Screen_Nowhere");
+  Menus()->CloseMenuScreen(kWithoutScreen);
   Frames(2);
   EXPECT_EQ(Menus()->OpenedScreens(), before);
   Menus()->CloseAll();
@@ -144,21 +157,103 @@ TEST_F(MenuScreenTest, ClosingWhatIsNotOpenLeavesTheListAlone) {
 }
 
 TEST_F(MenuScreenTest, NamesWithoutAScreenAreRecordedOnceAndAnnounced) {
+  for (std::string_view name : MenuManager::kNamesWithoutScreens) {
+    const std::string n(name);
+    SCOPED_TRACE(n);
+    std::vector<std::string> announced;
+    auto token = MenuManager::OnScreenOpened.Add([&](const std::string& a) { announced.push_back(a); });
+    Menus()->OpenMenuScreen(name);
+    Menus()->OpenMenuScreen(name, true);
+    EXPECT_TRUE(Menus()->IsScreenOpened(name));
+    EXPECT_EQ(Count(n), 1);
+    EXPECT_EQ(announced, std::vector<std::string>{n});
+    Menus()->CloseMenuScreen(name);
+    EXPECT_FALSE(Menus()->IsScreenOpened(name));
+    MenuManager::OnScreenOpened.Remove(token);
+  }
+}
+
+TEST_F(MenuScreenTest, AScreenIsAnnouncedByItsNameWhenItsFadeEnds) {
   std::vector<std::string> announced;
   auto token = MenuManager::OnScreenOpened.Add([&](const std::string& n) { announced.push_back(n); });
-  Menus()->OpenMenuScreen("Screen_Nowhere");
-  Menus()->OpenMenuScreen("Screen_Nowhere", true);
-  EXPECT_TRUE(Menus()->IsScreenOpened("Screen_Nowhere"));
-  EXPECT_EQ(Count("Screen_Nowhere"), 1);
-  EXPECT_EQ(announced, std::vector<std::string>{"Screen_Nowhere"});
-  Menus()->CloseMenuScreen("Screen_Nowhere");
-  EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Nowhere"));
   MakeScreen<Screen_Alpha>("Alpha Object");
   Menus()->OpenMenuScreen("Screen_Alpha");
-  EXPECT_EQ(announced.size(), 1u) << "a screen is announced when its fade ends";
+  EXPECT_TRUE(announced.empty()) << "a screen is announced when its fade ends";
   Frames(2);
-  EXPECT_EQ(announced.back(), "Screen_Alpha") << "announced by the name it is opened by";
+  EXPECT_EQ(announced, std::vector<std::string>{"Screen_Alpha"}) << "announced by the name it is opened by";
   MenuManager::OnScreenOpened.Remove(token);
+}
+
+TEST_F(MenuScreenTest, UnknownNamesAreReportedInDevelopmentAndIgnoredInRelease) {
+  MakeScreen<Screen_Alpha>("Alpha");
+  Menus()->OpenMenuScreen("Screen_Alpha");
+  Frames(kFadeInFrames + 2);  // the start screen's fade too
+  const std::vector<std::string> before = Menus()->OpenedScreens();
+  struct Call {
+    const char* what;
+    std::function<bool()> run;  // true when the call answered as for a missing screen
+  } calls[] = {
+      {"open",
+       [this] {
+         Menus()->OpenMenuScreen("Screen_Nowhere");
+         return true;
+       }},
+      {"open animated",
+       [this] {
+         Menus()->OpenMenuScreen("Screen_Nowhere", true);
+         return true;
+       }},
+      {"close",
+       [this] {
+         Menus()->CloseMenuScreen("Screen_Nowhere");
+         return true;
+       }},
+      {"close animated",
+       [this] {
+         Menus()->CloseMenuScreen("Screen_Nowhere", true);
+         return true;
+       }},
+      {"is opened", [this] { return !Menus()->IsScreenOpened("Screen_Nowhere"); }},
+      {"get by name", [this] { return Menus()->GetMenuScreen("Screen_Nowhere") == nullptr; }},
+  };
+  const std::string line = "menu: no screen named \"Screen_Nowhere\"";
+  for (bool development : {true, false}) {
+    engine::Application::SetDevelopmentBuild(development);
+    for (const Call& c : calls) {
+      SCOPED_TRACE(std::string(c.what) + (development ? " in development" : " in release"));
+      int announced = 0;
+      auto token = MenuManager::OnScreenOpened.Add([&](const std::string&) { ++announced; });
+      DevErrorCapture errors;
+      EXPECT_TRUE(c.run());
+      EXPECT_EQ(errors.lines, development ? std::vector<std::string>{line} : std::vector<std::string>{});
+      Frames(2);
+      EXPECT_EQ(Menus()->OpenedScreens(), before);
+      EXPECT_EQ(announced, 0);
+      MenuManager::OnScreenOpened.Remove(token);
+    }
+  }
+  engine::Application::SetDevelopmentBuild(true);
+}
+
+// No test checks for the report: the test programs turn it into a failure by themselves.
+TEST_F(MenuScreenTest, AnUnknownNameFailsTheTestThatUsesIt) {
+  EXPECT_NONFATAL_FAILURE(MenuManager::Instance()->OpenMenuScreen("Screen_Nowhere"),
+                          "menu: no screen named \"Screen_Nowhere\"");
+  EXPECT_NONFATAL_FAILURE(MenuManager::Instance()->IsScreenOpened("Screen_Welcome_"), "Screen_Welcome_");
+}
+
+TEST_F(MenuScreenTest, BeforeTheRegistryWakesNamesAreReportedAndNothingIsRecorded) {
+  engine::Ref<MenuScreensRefs> refs = Menus()->MenuScreensRefs;
+  Menus()->MenuScreensRefs = {};
+  const std::vector<std::string> before = Menus()->OpenedScreens();
+  {
+    DevErrorCapture errors;
+    Menus()->OpenMenuScreen("Screen_Welcome");
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines[0], "menu: no screen named \"Screen_Welcome\" (the screen registry has not woken yet)");
+  }
+  EXPECT_EQ(Menus()->OpenedScreens(), before);
+  Menus()->MenuScreensRefs = refs;
 }
 
 TEST_F(MenuScreenTest, GameResetHidesAtOnceDespiteARunningFade) {
@@ -166,7 +261,7 @@ TEST_F(MenuScreenTest, GameResetHidesAtOnceDespiteARunningFade) {
   Screen_Beta* stays = MakeScreen<Screen_Beta>("Beta");
   stays->SetHideOnReset(false);
   Menus()->OpenMenuScreen("Screen_Alpha", true);
-  Menus()->OpenMenuScreen("Screen_Nowhere");
+  Menus()->OpenMenuScreen(kWithoutScreen);
   Frames(3);
   GameManagerBase::Instance()->ResetGame();
   EXPECT_FALSE(hides->Node()->ActiveSelf());
@@ -230,8 +325,13 @@ TEST_F(MenuScreenTest, LookupByClassAndFirstScreenOfANameWins) {
   Screen_Alpha* first = MakeScreen<Screen_Alpha>("First");
   MakeScreen<Screen_Alpha>("Second");
   EXPECT_EQ(Menus()->GetMenuScreen<Screen_Alpha>(), first);
+  DevErrorCapture errors;
   EXPECT_EQ(Menus()->GetMenuScreen<Screen_Beta>(), nullptr);
   EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Beta"));
+  EXPECT_EQ(errors.lines.size(), 2u) << "a class with no screen is reported like any unknown name";
+  EXPECT_TRUE(Menus()->HasMenuScreen("Screen_Alpha"));
+  EXPECT_FALSE(Menus()->HasMenuScreen("Screen_Beta")) << "the quiet probe";
+  EXPECT_EQ(errors.lines.size(), 2u);
 }
 
 }  // namespace
