@@ -203,10 +203,12 @@ std::optional<engine::AssetError> CheckShop(std::string_view file, const std::st
   return std::nullopt;
 }
 
-// Loads the catalogue and the skin names for the commands; the first error, if any.
+// Loads the catalogue, the released identifiers and the skin names for the commands; the first
+// error, if any.
 std::optional<engine::AssetError> LoadForCommand(engine::AssetStore& store, Shop::ShopParametersEditor& catalogue,
-                                                 std::vector<std::string>* skinNames) {
+                                                 Shop::ShopReleased& released, std::vector<std::string>* skinNames) {
   if (auto e = store.LoadInto(Shop::ShopParametersEditor::kAssetFile, catalogue)) return e;
+  if (auto e = store.LoadInto(Shop::ShopReleased::kAssetFile, released)) return e;
   if (!skinNames) return std::nullopt;
   tilefall::SkinLooks looks;
   if (auto e = store.LoadInto(tilefall::SkinLooks::kAssetFile, looks)) return e;
@@ -264,7 +266,23 @@ std::optional<engine::AssetError> CheckCatalogue(engine::AssetStore& store) {
     if (!looks) return store.LastError();
     for (const auto& look : looks->Skins) names.push_back(look.Name);
   }
-  return CheckCatalogue(cfg->Shop, store.DisplayName(Shop::ShopParametersEditor::kAssetFile), names);
+  const std::string file = store.DisplayName(Shop::ShopParametersEditor::kAssetFile);
+  if (auto e = CheckCatalogue(cfg->Shop, file, names)) return e;
+  const Shop::ShopReleased* released = store.Load<Shop::ShopReleased>();
+  if (!released) return store.LastError();
+  return CheckReleased(cfg->Shop, *released, file, store.DisplayName(Shop::ShopReleased::kAssetFile));
+}
+
+std::optional<engine::AssetError> CheckReleased(const Shop::ShopParametersEditor& catalogue,
+                                                const Shop::ShopReleased& released, std::string_view catalogueFile,
+                                                std::string_view releasedFile) {
+  if (auto f = released.Validate()) return CatalogueFault(releasedFile, f->Path, f->Message);
+  auto broken = released.FindBroken(catalogue.Shops);
+  if (!broken) return std::nullopt;
+  std::string path = "$.Shops.ShopData";
+  if (broken->Shop) path += ".valueData[" + std::to_string(*broken->Shop) + "].m_Items";
+  if (broken->Item) path += "[" + std::to_string(*broken->Item) + "]";
+  return CatalogueFault(catalogueFile, path, broken->Message + " (see " + std::string(releasedFile) + ")");
 }
 
 std::string DescribeCatalogue(const Shop::ShopParametersEditor& catalogue) {
@@ -324,10 +342,12 @@ std::string RebuildCatalogue(Shop::ShopParametersEditor& catalogue) {
 int RunCatalogueCheck(const Options& options) {
   engine::AssetStore store(CommandRoot(options));
   Shop::ShopParametersEditor catalogue;
+  Shop::ShopReleased released;
   std::vector<std::string> skinNames;
-  std::optional<engine::AssetError> error = LoadForCommand(store, catalogue, &skinNames);
-  if (!error)
-    error = CheckCatalogue(catalogue, store.DisplayName(Shop::ShopParametersEditor::kAssetFile), skinNames);
+  const std::string file = store.DisplayName(Shop::ShopParametersEditor::kAssetFile);
+  std::optional<engine::AssetError> error = LoadForCommand(store, catalogue, released, &skinNames);
+  if (!error) error = CheckCatalogue(catalogue, file, skinNames);
+  if (!error) error = CheckReleased(catalogue, released, file, store.DisplayName(Shop::ShopReleased::kAssetFile));
   if (error) {
     std::fprintf(stderr, "%s\n", error->What().c_str());
     return 2;
@@ -339,19 +359,38 @@ int RunCatalogueCheck(const Options& options) {
 int RunCatalogueFix(const Options& options) {
   engine::AssetStore store(CommandRoot(options));
   Shop::ShopParametersEditor catalogue;
-  if (auto error = LoadForCommand(store, catalogue, nullptr)) {
+  Shop::ShopReleased released;
+  if (auto error = LoadForCommand(store, catalogue, released, nullptr)) {
     std::fprintf(stderr, "%s\n", error->What().c_str());
     return 2;
   }
   const std::string changes = RebuildCatalogue(catalogue);
   const std::string file = store.DisplayName(Shop::ShopParametersEditor::kAssetFile);
+  const std::string releasedFile = store.DisplayName(Shop::ShopReleased::kAssetFile);
+  // A rebuild that moves a released identifier is refused before anything is written.
+  if (auto error = CheckReleased(catalogue, released, file, releasedFile)) {
+    std::fprintf(stderr, "%s\n", error->What().c_str());
+    return 2;
+  }
+  const std::vector<std::string> added = released.AddNew(catalogue.Shops);
+  // The catalogue first: a list that is written without it would name identifiers it lacks.
   if (auto failed = WriteAtomically(store.Root() / Shop::ShopParametersEditor::kAssetFile,
                                     engine::ToJson(catalogue, true) + "\n")) {
     std::fprintf(stderr, "tilefall: %s\n", failed->c_str());
     return 2;
   }
-  std::printf("catalogue fixed: %s: %s\n", file.c_str(),
-              changes.empty() ? "derived fields were up to date" : changes.c_str());
+  if (!added.empty()) {
+    if (auto failed =
+            WriteAtomically(store.Root() / Shop::ShopReleased::kAssetFile, engine::ToJson(released, true) + "\n")) {
+      std::fprintf(stderr, "tilefall: %s\n", failed->c_str());
+      return 2;
+    }
+  }
+  const std::string news = added.empty()       ? "no new identifiers"
+                           : added.size() <= 3 ? "added " + Join(added, ", ")
+                                               : "added " + std::to_string(added.size()) + " identifiers";
+  std::printf("catalogue fixed: %s: %s; %s: %s\n", file.c_str(),
+              changes.empty() ? "derived fields were up to date" : changes.c_str(), releasedFile.c_str(), news.c_str());
   return 0;
 }
 

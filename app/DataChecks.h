@@ -1,6 +1,7 @@
 // Checks across the loaded configuration that a single file's reader cannot make: themes,
-// picture sets, ratios, pool recipes and the shop catalogue. The first fault names the file
-// and JSON path. Also the catalogue maintenance commands (--catalogue-check, --catalogue-fix).
+// picture sets, ratios, pool recipes, the shop catalogue and its released identifiers. The first
+// fault names the file and JSON path. Also the catalogue maintenance commands (--catalogue-check,
+// --catalogue-fix).
 #pragma once
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/assets/AssetError.h"
 #include "engine/assets/AssetStore.h"
 #include "shop/ShopParametersEditor.h"
+#include "shop/ShopReleased.h"
 
 namespace tilefall {
 
@@ -23,14 +25,22 @@ engine::AssetError Fault(const engine::AssetStore& store, std::string_view file,
 // the derived fields are as --catalogue-fix would write them. `file` names the file in faults.
 std::optional<engine::AssetError> CheckCatalogue(const VantrelSDKSlim::Shop::ShopParametersEditor& catalogue,
                                                  std::string_view file, const std::vector<std::string>& skinNames);
-// The same over GameConfig's Shop section as loaded in `store`, with the skin names of Skins.json.
+// Every released identifier is still in the catalogue and names the item it was released for.
+// Faults of the list name `releasedFile`; a catalogue that breaks a release names `catalogueFile`.
+std::optional<engine::AssetError> CheckReleased(const VantrelSDKSlim::Shop::ShopParametersEditor& catalogue,
+                                                const VantrelSDKSlim::Shop::ShopReleased& released,
+                                                std::string_view catalogueFile, std::string_view releasedFile);
+// Both over GameConfig's Shop section as loaded in `store`, with the skin names of Skins.json and
+// the released identifiers of ShopReleased.json.
 std::optional<engine::AssetError> CheckCatalogue(engine::AssetStore& store);
 // "1 shop (Skin: 18 items; Common 6, ...; level rewards at 3, 6; 3 WatchAD)"
 std::string DescribeCatalogue(const VantrelSDKSlim::Shop::ShopParametersEditor& catalogue);
 // Rebuilds every derived field; returns what changed, e.g. "Skin: 3 indexes, rarity table".
 std::string RebuildCatalogue(VantrelSDKSlim::Shop::ShopParametersEditor& catalogue);
 
-// The two commands; they print one line and return the exit code (0, or 2 on a fault).
+// The two commands; they print one line and return the exit code (0, or 2 on a fault). The fix
+// also adds the catalogue's new identifiers to the released list; it never removes one, and
+// writes nothing when the rebuilt catalogue would break a release.
 int RunCatalogueCheck(const Options& options);
 int RunCatalogueFix(const Options& options);
 

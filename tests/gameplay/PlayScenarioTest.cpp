@@ -1,7 +1,8 @@
 // Whole levels played: the tutorial by touches alone, losing on a wrong tile, winning when the
-// last bot is in the water, and the kick value right after a touch.
+// last bot is in the water (twice in a row), and the kick value right after a touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AutoplayAgent.h"
@@ -104,6 +105,39 @@ TEST_F(PlayScenario, TheLastBotsFallCompletesTheLevelAfterTheDance) {
   Seconds(1.0);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(failed, 0);
+}
+
+// The bots of the first level must not count towards the second: its win comes with its own
+// last bot and not before.
+TEST_F(PlayScenario, TwoLevelsWonInARowEachWithItsOwnLastBot) {
+  Play(2);
+  Seconds(0.5);
+  for (const auto& bot : LM()->m_Bots) Drown(bot.Get());
+  for (int i = 0; i < 10 * 60 && completed == 0; ++i) Frames(1);
+  ASSERT_EQ(completed, 1);
+  ASSERT_EQ(StorageManager::Instance()->CurrentLevel(), 3);
+
+  GameManager::Instance()->ResetGame();  // what the end screen's tap does
+  for (int i = 0; i < 5 * 60 && GameManager::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
+  ASSERT_EQ(GameManager::Instance()->GameState, eGameState::Playing);
+  Seconds(0.5);
+  const auto& bots = LM()->m_Bots;
+  ASSERT_GE(bots.size(), 2u);
+  for (size_t i = 0; i + 1 < bots.size(); ++i) Drown(bots[i].Get());
+  auto drowned = [&] {
+    return std::all_of(bots.begin(), bots.end() - 1, [](const auto& bot) { return bot->IsDead(); });
+  };
+  for (int i = 0; i < 10 * 60 && !drowned(); ++i) Frames(1);
+  ASSERT_TRUE(drowned());
+  ASSERT_FALSE(bots.back()->IsDead());
+  Seconds(2);  // longer than the win's dance
+  EXPECT_EQ(completed, 1) << "one bot of level 3 is still dry";
+
+  Drown(bots.back().Get());
+  for (int i = 0; i < 10 * 60 && completed == 1; ++i) Frames(1);
+  EXPECT_EQ(completed, 2);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 4);
 }
 
 TEST_F(PlayScenario, APlayerWhoDrownsRightAfterTheLastBotDoesNotWin) {

@@ -1,7 +1,9 @@
-// The catalogue records: derived fields, the maintenance operations, per-item stored state and
-// the JSON forms.
+// The catalogue records: derived fields, the maintenance operations, per-item stored state, the
+// released identifiers and the JSON forms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/assets/JsonSerializer.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "shop/ShopParametersEditor.h"
+#include "shop/ShopReleased.h"
 
 using namespace VantrelSDKSlim::Shop;
 
@@ -194,6 +197,128 @@ TEST_F(ItemStateTest, SelectedIsTheStoredIndexOfItsShop) {
   prefs.SetInt("Skin", 2);
   EXPECT_TRUE(skin.IsSelected());
   EXPECT_FALSE(weapon.IsSelected());
+}
+
+// Released identifiers against edits of a shop released as [a, b, c] (pictures A, B, C).
+class ReleasedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShopData shop;
+    shop.Items() = {Item("a", eItemRarity::Common), Item("b", eItemRarity::Common), Item("c", eItemRarity::Rare)};
+    for (ItemData& item : shop.Items()) item.ShopSprite = "Shop/" + item.Name;
+    shop.onItemsChanged();
+    shops.ShopData.Add(eItemType::Skin, shop);
+    EXPECT_EQ(released.AddNew(shops).size(), 3u);
+  }
+  std::vector<ItemData>& Items() { return shops.ShopData.Find(eItemType::Skin)->Items(); }
+  ShopsData shops;
+  ShopReleased released;
+};
+
+TEST_F(ReleasedTest, EditsThatBreakAReleaseAndEditsThatKeepThem) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<ItemData>&)> edit;
+    std::optional<size_t> released;  // the released identifier reported; none: no fault
+    std::optional<size_t> item;      // the item now holding it
+    std::string message;
+  } cases[] = {
+      {"unchanged", [](auto&) {}, {}, {}, ""},
+      {"new item at the end", [](auto& items) { items.push_back(Item("d", eItemRarity::Epic)); }, {}, {}, ""},
+      {"tuning and rarity changed",
+       [](auto& items) {
+         items[1].ItemRarity = eItemRarity::Cool;
+         items[1].UnlockMethod = eItemUnlockMethod::WatchAD;
+         items[1].RequiredLevel = 12;
+         items[1].RewardSprite = "Shop/Reward_b";
+       },
+       {}, {}, ""},
+      {"last item removed", [](auto& items) { items.pop_back(); }, 2, {},
+       "released identifier Shop_Skin_c_2 is no longer in the catalogue"},
+      {"item renamed", [](auto& items) { items[1].Name = "b2"; }, 1, {},
+       "released identifier Shop_Skin_b_1 is no longer in the catalogue"},
+      {"items swapped", [](auto& items) { std::swap(items[0], items[1]); }, 0, {},
+       "released identifier Shop_Skin_a_0 is no longer in the catalogue"},
+      {"item inserted before others",
+       [](auto& items) { items.insert(items.begin() + 1, Item("n", eItemRarity::Common)); }, 1, {},
+       "released identifier Shop_Skin_b_1 is no longer in the catalogue"},
+      // b is dropped and c takes its name and place: c would inherit b's owners.
+      {"name and place taken over",
+       [](auto& items) {
+         items.erase(items.begin() + 1);
+         items[1].Name = "b";
+       },
+       1, 1,
+       "released identifier Shop_Skin_b_1 now names another item (ShopSprite \"Shop/c\", released as \"Shop/b\")"},
+      {"picture replaced", [](auto& items) { items[0].ShopSprite = "Shop/z"; }, 0, 0,
+       "released identifier Shop_Skin_a_0 now names another item (ShopSprite \"Shop/z\", released as \"Shop/a\")"},
+  };
+  const ShopsData original = shops;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shops = original;
+    c.edit(Items());
+    shops.ShopData.Find(eItemType::Skin)->onItemsChanged();
+    auto broken = released.FindBroken(shops);
+    ASSERT_EQ(broken.has_value(), c.released.has_value()) << (broken ? broken->Message : "");
+    if (!broken) continue;
+    EXPECT_EQ(broken->Released, *c.released);
+    EXPECT_EQ(broken->Shop, std::optional<size_t>(0));
+    EXPECT_EQ(broken->Item, c.item);
+    EXPECT_EQ(broken->Message.rfind(c.message, 0), 0u) << broken->Message;
+  }
+}
+
+TEST_F(ReleasedTest, AShopThatIsGoneBreaksItsReleasesWithoutAPlace) {
+  shops.ShopData.Remove(eItemType::Skin);
+  ShopData weapons;
+  weapons.SetShopType(eItemType::Weapon);
+  weapons.Items() = {Item("a", eItemRarity::Common)};
+  weapons.onItemsChanged();
+  shops.ShopData.Add(eItemType::Weapon, weapons);
+  auto broken = released.FindBroken(shops);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Released, 0u);
+  EXPECT_FALSE(broken->Shop) << "Shop_Weapon_a_0 is not a skin identifier";
+  EXPECT_FALSE(broken->Item);
+}
+
+TEST_F(ReleasedTest, AddingKeepsEveryReleaseAndAppendsOnlyNewIdentifiersInCatalogueOrder) {
+  Items().erase(Items().begin() + 2);
+  Items().push_back(Item("e", eItemRarity::Epic));
+  Items().push_back(Item("d", eItemRarity::Common));
+  Items()[2].ShopSprite = "Shop/e";
+  shops.ShopData.Find(eItemType::Skin)->onItemsChanged();
+  std::vector<ReleasedItem> expected = released.Items;
+  EXPECT_EQ(released.AddNew(shops), (std::vector<std::string>{"Shop_Skin_e_2", "Shop_Skin_d_3"}));
+  expected.push_back({"Shop_Skin_e_2", "Shop/e"});
+  expected.push_back({"Shop_Skin_d_3", ""});
+  EXPECT_EQ(released.Items, expected) << "Shop_Skin_c_2 stays although the catalogue dropped it";
+  EXPECT_TRUE(released.AddNew(shops).empty());
+  EXPECT_EQ(released.Items, expected);
+}
+
+TEST(ShopReleasedTest, ListFaultsNameTheEntry) {
+  struct Case {
+    std::vector<std::string> ids;
+    std::string path, message;
+  } cases[] = {
+      {{"Shop_Skin_a_0", "Shop_Skin_b_1"}, "", ""},
+      {{"Shop_Skin_a_0", ""}, "$.Items[1].Identifier", "must not be empty"},
+      {{"Shop_Skin_a_0", "Shop_Skin_b_1", "Shop_Skin_a_0"},
+       "$.Items[2].Identifier",
+       "Shop_Skin_a_0 is also $.Items[0]"},
+  };
+  for (const Case& c : cases) {
+    ShopReleased list;
+    for (const std::string& id : c.ids) list.Items.push_back({id, "Shop/x"});
+    auto fault = list.Validate();
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(fault.has_value(), !c.path.empty());
+    if (!fault) continue;
+    EXPECT_EQ(fault->Path, c.path);
+    EXPECT_EQ(fault->Message, c.message);
+  }
 }
 
 TEST(CatalogueJsonTest, RoundTripKeepsEveryField) {

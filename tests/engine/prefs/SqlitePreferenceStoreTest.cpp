@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
@@ -153,6 +158,97 @@ TEST_F(SqliteStoreFixture, FlushLeavesEveryWriteInTheDatabaseFileItself) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
   sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
+}
+
+// Runs SQL through a connection of the test's own, as another process would.
+bool Exec(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(db, 2000);
+    ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    EXPECT_TRUE(ok) << sqlite3_errmsg(db);
+  }
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// The database refuses a frame's commit (triggers added from outside stand in for a full disk or
+// a lost lock); the next frame's commit must carry that frame's writes too, in order.
+TEST_F(SqliteStoreFixture, AFrameWhoseCommitFailedIsSavedWithTheNextFrame) {
+  using Frame = std::function<void(PreferenceStore&)>;
+  struct Case {
+    const char* name;
+    Frame first, second;
+    std::vector<std::pair<const char*, std::optional<int>>> expect;  // none: the key is absent
+  } cases[] = {
+      {"DifferentKeys",
+       [](auto& s) { s.SetInt("a", 1); },
+       [](auto& s) { s.SetInt("b", 2); },
+       {{"a", 1}, {"b", 2}, {"kept", 7}}},
+      {"SecondOverwrites",
+       [](auto& s) {
+         s.SetInt("a", 1);
+         s.SetInt("b", 1);
+       },
+       [](auto& s) { s.SetInt("a", 2); },
+       {{"a", 2}, {"b", 1}}},
+      {"SecondDeletesWhatFirstSet",
+       [](auto& s) {
+         s.SetInt("a", 1);
+         s.SetInt("b", 1);
+       },
+       [](auto& s) { s.DeleteKey("a"); },
+       {{"a", std::nullopt}, {"b", 1}}},
+      {"FirstDeletesASavedKey",
+       [](auto& s) { s.DeleteKey("kept"); },
+       [](auto& s) { s.SetInt("b", 2); },
+       {{"kept", std::nullopt}, {"b", 2}}},
+      {"FirstDeletesAll",
+       [](auto& s) {
+         s.DeleteAll();
+         s.SetInt("a", 1);
+       },
+       [](auto& s) { s.SetInt("b", 2); },
+       {{"kept", std::nullopt}, {"a", 1}, {"b", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = m_Folder / (std::string(c.name) + ".db");
+    auto opened = SqlitePreferenceStore::Open(file);
+    ASSERT_TRUE(opened.store) << opened.message;
+    SqlitePreferenceStore& store = *opened.store;
+    store.SetInt("kept", 7);
+    store.Flush();
+    ASSERT_TRUE(Exec(file,
+                     "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                     "CREATE TRIGGER refuse_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+
+    ::testing::internal::CaptureStderr();
+    c.first(store);
+    store.EndFrame();
+    store.Flush();  // the writer has tried the frame (and the flush's retry) by now
+    EXPECT_EQ(store.CommittedFrames(), 1u) << "only the first batch is in the file";
+    EXPECT_EQ(ReadRow(file, "kept").text, "7") << "the refused commit was rolled back";
+
+    ASSERT_TRUE(Exec(file, "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_delete;"));
+    c.second(store);
+    store.EndFrame();
+    store.Flush();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.CommittedFrames(), 3u);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "reported once: " << errors;
+    EXPECT_NE(errors.find("cannot save preferences"), std::string::npos) << errors;
+
+    opened.store.reset();
+    for (const auto& [key, value] : c.expect) {
+      const Row row = ReadRow(file, key);
+      EXPECT_EQ(row.found, value.has_value()) << key;
+      if (value) {
+        EXPECT_EQ(row.text, std::to_string(*value)) << key;
+      }
+    }
+  }
 }
 
 TEST_F(SqliteStoreFixture, OpenCreatesMissingFolders) {
