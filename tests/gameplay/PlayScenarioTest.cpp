@@ -117,9 +117,9 @@ TEST_F(PlayScenario, TwoLevelsWonInARowEachWithItsOwnLastBot) {
   ASSERT_EQ(completed, 1);
   ASSERT_EQ(StorageManager::Instance()->CurrentLevel(), 3);
 
-  GameManager::Instance()->ResetGame();  // what the end screen's tap does
-  for (int i = 0; i < 5 * 60 && GameManager::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
-  ASSERT_EQ(GameManager::Instance()->GameState, eGameState::Playing);
+  GameManagerBase::Instance()->ResetGame();  // what the end screen's tap does
+  for (int i = 0; i < 5 * 60 && GameManagerBase::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
+  ASSERT_EQ(GameManagerBase::Instance()->GameState, eGameState::Playing);
   Seconds(0.5);
   const auto& bots = LM()->m_Bots;
   ASSERT_GE(bots.size(), 2u);
