@@ -6,6 +6,7 @@
 #include "app/CharacterContent.h"
 #include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
+#include "app/DebugOperations.h"
 #include "app/DevKeys.h"
 #include "app/KeyboardSteering.h"
 #include "app/GameTrace.h"
@@ -220,6 +221,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
   scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
+  scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();
   scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
   scene.CreateNode("KickDemo")->AddComponent<KickDemo>();
   if (options.Autoplay) scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();

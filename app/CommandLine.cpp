@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+
+#include "app/DebugOperations.h"
 
 namespace tilefall {
 namespace {
@@ -12,34 +15,31 @@ bool ParseUnsigned(const std::string& s, uint64_t& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-}  // namespace
-
-const std::vector<std::string>& AtOperations() {
-  static const std::vector<std::string> ops{
-      "StartGame",           "ResetGame",          "GameOver",
-      "GameOver(false)",     "LevelCompleted",     "LevelContinue",
-      "SimulateLevelCompleted", "SimulateLevelFailedWithRevive", "SimulateLevelFailed",
-      "SimulatePrevLevel",   "SimulateNextLevel",  "SimulateResetLevel",
-      "SimulateResetGame",   "KickDemo",           "Open:Screen_GDPR",
-      "Open:Screen_Settings"};
-  return ops;
+// One line per debug operation: name, key, what it does, in columns.
+std::string DebugOperationsText() {
+  size_t width = 0;
+  for (const DebugOperation& op : DebugOperations::Table())
+    width = std::max(width, op.Name.size() + op.Argument.size());
+  std::string text;
+  for (const DebugOperation& op : DebugOperations::Table()) {
+    std::string name = std::string(op.Name) + std::string(op.Argument);
+    name.resize(width, ' ');
+    const char key = op.Key ? static_cast<char>(std::toupper(static_cast<unsigned char>(op.Key))) : ' ';
+    text += "  " + name + "  " + key + "  " + std::string(op.Description) + "\n";
+  }
+  return text;
 }
 
+}  // namespace
+
 std::string UsageText() {
-  std::string ops;
-  for (const auto& o : AtOperations()) ops += "                       " + o + "\n";
   return "usage: tilefall [options]\n"
          "  --headless           run without a window, on a virtual clock (60 frames per game second)\n"
          "  --frames N           stop after N frames (headless default: 600)\n"
          "  --trace              print one line per game-loop event and state change\n"
-         "  --dev                development build: debug operations and overlays are allowed; in the\n"
-         "                       window the keys S C V F P N L G start, complete, fail with revive, fail,\n"
-         "                       go to the previous/next level, reset the level, reset the game, and K\n"
-         "                       runs the kick demo (a runner charges a bot on the grid), O opens the\n"
-         "                       consent screen\n"
-         "  --at FRAME:OP        call a game-manager operation at that frame (repeatable; needs --dev).\n"
-         "                       OP is Tap:NAME (a tap on the interface object of that name) or one of:\n" +
-         ops +
+         "  --dev                development build: the debug operations below (by --at, or by their\n"
+         "                       keys in the window) and the developer overlays are allowed\n"
+         "  --at FRAME:OP        run the debug operation OP at that frame (repeatable; needs --dev)\n"
          "  --seed S             seed of the random source (a number), for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
          "  --data DIR           data folder (default: the game's data/ folder)\n"
@@ -54,7 +54,10 @@ std::string UsageText() {
          "  --levels N           with --headless --autoplay: play N levels in a row, print one line per\n"
          "                       level, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
-         "  --help               show this text\n";
+         "  --help               show this text\n"
+         "\n"
+         "debug operations (OP of --at FRAME:OP; in a --dev window the key beside one runs it):\n" +
+         DebugOperationsText();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -117,10 +120,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (colon == std::string::npos || !ParseUnsigned(v.substr(0, colon), frame) || frame == 0)
         return fail("--at needs FRAME:OPERATION with a positive frame, got \"" + v + "\"");
       std::string op = v.substr(colon + 1);
-      const auto& ops = AtOperations();
-      const bool tap = op.starts_with(kTapPrefix) && op.size() > std::size(kTapPrefix) - 1;
-      if (!tap && std::find(ops.begin(), ops.end(), op) == ops.end())
-        return fail("--at: unknown operation \"" + op + "\"");
+      if (!DebugOperations::Find(op)) return fail("--at: unknown operation \"" + op + "\"");
       o.At.push_back({frame, op});
     } else {
       return fail("unknown option \"" + a + "\"");

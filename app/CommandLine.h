@@ -7,9 +7,6 @@
 
 namespace tilefall {
 
-// "Tap:<name>" as an --at operation taps the interface object of that name.
-inline constexpr char kTapPrefix[] = "Tap:";
-
 struct ScheduledOperation {
   uint64_t Frame = 0;
   std::string Operation;
@@ -39,8 +36,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The options, then every debug operation with its key.
 std::string UsageText();
-// The game-manager operations --at accepts.
-const std::vector<std::string>& AtOperations();
 
 }  // namespace tilefall

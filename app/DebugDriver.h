@@ -1,6 +1,6 @@
 // Runs the --at operations at their frames (development builds only).
 #pragma once
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -12,11 +12,9 @@ class DebugDriver : public engine::Component {
  public:
   std::vector<ScheduledOperation> Operations;
   void Update() override;
-  // A finger that neither the window nor the other stand-ins use.
-  static constexpr int kTapFingerId = 901;
-  // Calls one game-manager operation by its name; false if unknown. "Tap:<name>" taps the
-  // middle of the named interface object, as a finger would.
-  static bool Run(const std::string& operation);
+  // Runs one debug operation by its name through the shortcut tool, as the keys do; false if
+  // unknown or it could not run.
+  static bool Run(std::string_view operation);
 };
 
 }  // namespace tilefall

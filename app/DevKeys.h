@@ -1,5 +1,5 @@
-// Development keyboard shortcuts in the window: each key calls one game-loop debug operation
-// through the shortcut tool. Inert in a release build.
+// Development keyboard shortcuts in the window: a key bound to a debug operation runs it through
+// the shortcut tool. Inert in a release build.
 #pragma once
 #include "engine/scene/Component.h"
 

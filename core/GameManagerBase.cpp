@@ -4,7 +4,6 @@
 #include "core/debug/DebugVariablesEditor.h"
 #include "core/ConfigSections.h"
 #include "core/TweenIDs.h"
-#include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
@@ -59,26 +58,6 @@ void GameManagerBase::OnAwakeEvent() {
 
 void GameManagerBase::OnEnable() {
   RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameManagerBase::OnFirebaseRemotConfigUpdated);
-  ShortcutsManager* shortcuts = ShortcutsManager::Instance();
-  if (!shortcuts) return;
-  struct Op {
-    const char* name;
-    void (GameManagerBase::*fn)();
-  };
-  static constexpr Op kOps[] = {
-      {"SimulateLevelCompleted", &GameManagerBase::SimulateLevelCompleted},
-      {"SimulateLevelFailedWithRevive", &GameManagerBase::SimulateLevelFailedWithRevive},
-      {"SimulateLevelFailed", &GameManagerBase::SimulateLevelFailed},
-      {"SimulatePrevLevel", &GameManagerBase::SimulatePrevLevel},
-      {"SimulateNextLevel", &GameManagerBase::SimulateNextLevel},
-      {"SimulateResetLevel", &GameManagerBase::SimulateResetLevel},
-      {"SimulateResetGame", &GameManagerBase::SimulateResetGame},
-  };
-  for (const Op& op : kOps) shortcuts->Register(this, op.name, [this, fn = op.fn] { (this->*fn)(); });
-  // The names the registry's developer buttons forward to.
-  shortcuts->Register(this, "Level Complete", [this] { SimulateLevelCompleted(); });
-  shortcuts->Register(this, "Level Failed With Revive", [this] { SimulateLevelFailedWithRevive(); });
-  shortcuts->Register(this, "Level Failed", [this] { SimulateLevelFailed(); });
 }
 
 void GameManagerBase::OnDisable() {
