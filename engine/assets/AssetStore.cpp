@@ -59,8 +59,8 @@ void AssetStore::SetCurrent(AssetStore* store) { s_Current = store; }
 
 fs::path AssetStore::DefaultRoot() {
   std::error_code ec;
-  // This file sits at <source>/engine/assets/.
-  fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  // From the build, not __FILE__: with the shared compiler cache that path is relative.
+  fs::path source = fs::path(TILEFALL_SOURCE_DATA_DIR);
   if (source.is_absolute() && fs::is_directory(source, ec)) return source;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
