@@ -14,6 +14,12 @@ Engine::Engine() : m_Scene(std::make_unique<Scene>()) {
 
 Engine::~Engine() {
   m_Scene.reset();
+  // A hook may add or remove hooks; each runs once.
+  while (!m_ShutdownHooks.empty()) {
+    auto hook = std::move(m_ShutdownHooks.front().second);
+    m_ShutdownHooks.erase(m_ShutdownHooks.begin());
+    if (hook) hook();
+  }
   if (TweenManager::Current() == &m_Tweens) TweenManager::SetCurrent(nullptr);
   if (m_Prefs) {
     m_Prefs->Flush();
@@ -23,6 +29,16 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return s_Current; }
+
+uint64_t Engine::AddShutdownHook(std::function<void()> hook) {
+  const uint64_t key = m_NextShutdownKey++;
+  m_ShutdownHooks.emplace_back(key, std::move(hook));
+  return key;
+}
+
+void Engine::RemoveShutdownHook(uint64_t key) {
+  std::erase_if(m_ShutdownHooks, [key](const auto& entry) { return entry.first == key; });
+}
 
 void Engine::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {
   if (m_Prefs && PreferenceStore::Current() == m_Prefs.get()) PreferenceStore::SetCurrent(nullptr);

@@ -8,10 +8,13 @@
 //   LateUpdate hooks; tweens (late)
 //   render
 //   preference store commit; free destroyed objects
+// Shutdown: the scene (components may still use the services) -> shutdown hooks -> the services.
 // Services are reachable through their own Current() accessors while the engine lives.
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -51,6 +54,11 @@ class Engine {
   void SetInputPump(std::function<void()> pump) { m_InputPump = std::move(pump); }
   void SetRender(std::function<void()> render) { m_Render = std::move(render); }
 
+  // `hook` runs once when the engine shuts down, after the scene and before the services go
+  // (what owns a thread that feeds the dispatcher stops it here). Hooks run in the order added.
+  uint64_t AddShutdownHook(std::function<void()> hook);
+  void RemoveShutdownHook(uint64_t key);
+
   // Runs one frame that took `realDelta` seconds.
   void Frame(double realDelta);
   // App focus changes: forwarded to components; the store is flushed when going to the background.
@@ -68,6 +76,8 @@ class Engine {
   std::unique_ptr<Scene> m_Scene;  // destroyed first: component teardown may still use the services
   std::function<void(float)> m_PhysicsStep;
   std::function<void()> m_InputPump, m_Render;
+  std::vector<std::pair<uint64_t, std::function<void()>>> m_ShutdownHooks;
+  uint64_t m_NextShutdownKey = 1;
   double m_FixedAccumulator = 0;
 };
 
