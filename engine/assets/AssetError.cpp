@@ -8,11 +8,8 @@ namespace engine {
 std::string AssetError::What() const {
   std::string out = File.empty() ? std::string("<data>") : File;
   out += ": ";
-  if (Line > 0) {
-    out += "line " + std::to_string(Line) + ", column " + std::to_string(Column) + ": ";
-  } else if (!Path.empty()) {
-    out += Path + ": ";
-  }
+  if (Line > 0) out += "line " + std::to_string(Line) + ", column " + std::to_string(Column) + ": ";
+  if (!Path.empty()) out += Path + ": ";
   out += Message;
   return out;
 }

@@ -13,6 +13,7 @@ struct AssetError {
 
   // "data/GameConfig.json: $.Levels.Bots[2]: expected a number, got \"three\""
   // "data/GameConfig.json: line 3, column 7: syntax error ..."
+  // "data/Physics.json: line 7, column 23: $.SolverIterations: number overflow parsing '1e999'"
   std::string What() const;
 };
 

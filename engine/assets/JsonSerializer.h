@@ -4,6 +4,9 @@
 //  - On any error `out` is left as it was (for copyable records) and the error names the source
 //    label, the JSON path, or the line and column of a syntax error.
 //  - Comments (// and /* */) are allowed in data files.
+//  - Nesting deeper than kMaxJsonDepth objects and arrays is refused before the document is
+//    built, with the line, column and path of the first value too deep; so is a number too
+//    large for a double. Text echoed in an error is cut short.
 //  - ToJson writes fields in declaration order; indented output uses two spaces.
 #pragma once
 #include <optional>
@@ -16,6 +19,8 @@
 #include "engine/assets/JsonCodec.h"
 
 namespace engine {
+
+inline constexpr int kMaxJsonDepth = 64;
 
 namespace detail {
 // Parses `text`; on failure fills `error` (File = source, Line/Column set) and returns false.

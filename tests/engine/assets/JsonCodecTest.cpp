@@ -256,6 +256,47 @@ TEST(JsonRead, SyntaxErrorsGiveLineAndColumn) {
   EXPECT_EQ(c.Version, 1);
 }
 
+// Text that the document reader itself refuses: too deep, too large, or too long to echo.
+TEST(JsonRead, HostileTextIsRefusedWithWhereItIs) {
+  auto nested = [](int depth, std::string_view prefix) {
+    return std::string(prefix) + std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']') + "}";
+  };
+  const std::string deepPath = "$.Levels.Stars" + [] {
+    std::string p;
+    for (int i = 0; i < kMaxJsonDepth - 2; ++i) p += "[0]";
+    return p;
+  }();
+  struct Case {
+    std::string json;
+    std::string what;  // empty: read without an error
+  };
+  const Case cases[] = {
+      // Two objects and 62 arrays: exactly the limit, read (and refused by the record, not the reader).
+      {nested(kMaxJsonDepth - 2, R"({"Levels": {"Stars": )") + "}", "$.Levels.Stars: expected an array of 3 elements, got an array"},
+      {nested(kMaxJsonDepth - 1, R"({"Levels": {"Stars": )") + "}",
+       "line 1, column " + std::to_string(22 + kMaxJsonDepth - 2) + ": " + deepPath + ": nested deeper than 64 levels"},
+      // Far past any stack: refused before a document exists.
+      {nested(200000, R"({"Levels": {"Stars": )") + "}", ""},
+      {"{\n  \"Version\": 1e999\n}", "line 2, column 14: $.Version: number overflow parsing '1e999'"},
+      {"{\"Levels\": {\"List\": [{}, {\"Count\": -1e400}]}}",
+       "line 1, column 36: $.Levels.List[1].Count: number overflow parsing '-1e400'"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.json.substr(0, 80));
+    Config c;
+    auto error = FromJson(k.json, c, {}, "data/GameConfig.json");
+    ASSERT_TRUE(error);
+    if (!k.what.empty()) EXPECT_EQ(error->What(), "data/GameConfig.json: " + k.what);
+    else EXPECT_NE(error->What().find("nested deeper than 64 levels"), std::string::npos) << error->What();
+    EXPECT_EQ(c.Version, 1);
+  }
+  // A huge bad token is echoed only in part.
+  Config c;
+  auto error = FromJson("{\"Version\": \"" + std::string(1 << 20, 'x'), c, {}, "data/GameConfig.json");
+  ASSERT_TRUE(error);
+  EXPECT_LT(error->What().size(), 300u) << error->What().substr(0, 300);
+}
+
 TEST(JsonRead, CommentsAreAllowed) {
   Config c;
   auto error = FromJson("{\n // tuned for phones\n \"Version\": 2 /* was 1 */\n}", c);
