@@ -15,6 +15,7 @@ struct PoolConfig {
   std::vector<std::string> ModelList;  // used when UseList is set; empty names are skipped
   int32_t InitialQuantity = 0;         // rounds of copies made ahead of time
   TF_FIELDS(UseList, Model, ModelList, InitialQuantity)
+  TF_RANGES(TF_RANGE(InitialQuantity, 0, 4096))
 };
 
 }  // namespace VantrelSDKSlim

@@ -35,6 +35,14 @@ std::string Quote(std::string_view s, std::size_t limit) {
 std::string NumberText(long long v) { return std::to_string(v); }
 std::string NumberText(unsigned long long v) { return std::to_string(v); }
 
+// Shortest text that reads back as the same double: 1, 0.25, 1e+30.
+// (to_chars: the process locale never changes it.)
+std::string ShortNumber(double v) {
+  char buf[32];
+  auto written = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, written.ptr);
+}
+
 bool RangeError(const JsonReader& r, long long min, unsigned long long max) {
   return r.Expected("an integer in [" + NumberText(min) + ", " + NumberText(max) + "]");
 }
@@ -263,6 +271,13 @@ bool JsonCodec<Quat>::Read(const JsonReader& r, Quat& out) {
   return ReadComponents(r, {"x", "y", "z", "w"}, 4, f, "[x, y, z, w] or {\"x\": .., ...}");
 }
 void JsonCodec<Quat>::Write(JsonValue& out, const Quat& v) { out = FloatArray({v.x, v.y, v.z, v.w}); }
+
+namespace detail {
+bool OutOfRange(const JsonReader& r, const FieldRange& range) {
+  return r.Expected(std::string("a value in ") + (range.MinOpen ? "(" : "[") + ShortNumber(range.Min) + ", " +
+                    ShortNumber(range.Max) + (range.MaxOpen ? ")" : "]"));
+}
+}  // namespace detail
 
 bool JsonCodec<Color>::Read(const JsonReader& r, Color& out) {
   const JsonValue& v = r.Value();

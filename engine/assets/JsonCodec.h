@@ -129,8 +129,93 @@ concept HasAfterDeserialize = requires(T& t) { t.OnAfterDeserialize(); };
 template <class T>
 concept HasBeforeSerialize = requires(T& t) { t.OnBeforeSerialize(); };
 
+// Refuses a value outside the field's declared range: "expected a value in [1, 64], got 100".
+bool OutOfRange(const JsonReader& r, const FieldRange& range);
+
+inline std::array<float, 2> Components(const Vec2& v) { return {v.x, v.y}; }
+inline std::array<float, 3> Components(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline std::array<float, 4> Components(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
+inline std::array<float, 4> Components(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+template <class F>
+bool CheckRange(const JsonReader& r, const F& field, const FieldRange& range) {
+  if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+    return range.Contains(field) || OutOfRange(r, range);
+  } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4> ||
+                       std::is_same_v<F, Color>) {
+    constexpr std::string_view kNames = std::is_same_v<F, Color> ? "rgba" : "xyzw";
+    const auto components = Components(field);
+    const JsonValue& v = r.Value();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      if (range.Contains(components[i])) continue;
+      // Point at the component as written: [x, y, z] or {"x": .., ...}.
+      if (v.is_array() && i < v.size()) return OutOfRange(r.Element(i, v[i]), range);
+      const std::string_view name = kNames.substr(i, 1);
+      if (const JsonValue* member = v.is_object() ? FindMember(v, name) : nullptr)
+        return OutOfRange(r.Field(name, *member), range);
+      return OutOfRange(r, range);
+    }
+    return true;
+  } else if constexpr (requires { field.size(); field[0]; }) {
+    const JsonValue& v = r.Value();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      const JsonReader element = v.is_array() && i < v.size() ? r.Element(i, v[i]) : r;
+      if (!CheckRange(element, field[i], range)) return false;
+    }
+    return true;
+  } else {
+    return true;  // RangesFitFields refuses such a range at compile time
+  }
+}
+
+template <class F>
+constexpr bool Rangeable() {
+  if constexpr (std::is_arithmetic_v<F>) return !std::is_same_v<F, bool>;
+  else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4> ||
+                     std::is_same_v<F, Color>)
+    return true;
+  else if constexpr (requires { typename F::value_type; std::declval<const F&>().size(); })
+    return Rangeable<typename F::value_type>();
+  else return false;
+}
+
+// Every field a record gives a range is a number, a vector, a colour or a list of them.
+template <class T>
+constexpr bool RangesFitFields() {
+  if constexpr (!ReflectAccess::HasRanges<T>) {
+    return true;
+  } else {
+    using Refs = decltype(ReflectAccess::Refs(std::declval<T&>()));
+    constexpr auto ranges = ReflectAccess::Ranges<T>();
+    auto ranged = [&](std::string_view name) {
+      for (const FieldRange& range : ranges)
+        if (range.Name == name) return true;
+      return false;
+    };
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return ((!ranged(FieldInfo<T>::OwnNames[I]) || Rangeable<std::remove_cvref_t<std::tuple_element_t<I, Refs>>>()) &&
+              ...);
+    }(std::make_index_sequence<FieldInfo<T>::OwnCount>{});
+  }
+}
+
+// Every range a record declares names one of its own fields.
+template <class T>
+constexpr bool RangesNameFields() {
+  if constexpr (ReflectAccess::HasRanges<T>) {
+    for (const FieldRange& range : ReflectAccess::Ranges<T>()) {
+      bool found = false;
+      for (std::string_view n : FieldInfo<T>::OwnNames) found = found || n == range.Name;
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
 template <class T>
 bool ReadFields(const JsonReader& r, T& out) {
+  static_assert(RangesNameFields<T>(), "TF_RANGES names a field the record's TF_FIELDS does not list");
+  static_assert(RangesFitFields<T>(), "TF_RANGE applies to numbers, vectors, colours and lists of them");
   const JsonValue& v = r.Value();
   if (!v.is_object()) return r.Expected("an object");
   std::size_t matched = 0;
@@ -138,7 +223,12 @@ bool ReadFields(const JsonReader& r, T& out) {
     const JsonValue* member = FindMember(v, name);
     if (member == nullptr) return true;
     ++matched;
-    return r.Field(name, *member).Read(field);
+    const JsonReader reader = r.Field(name, *member);
+    if (!reader.Read(field)) return false;
+    if constexpr (ReflectAccess::HasRanges<T>) {
+      if (const FieldRange* range = FindRange<T>(name)) return CheckRange(reader, field, *range);
+    }
+    return true;
   });
   if (!ok) return false;
   if (matched != v.size() && !r.Options().AllowUnknownFields) {

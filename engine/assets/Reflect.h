@@ -11,8 +11,15 @@
 //  - A derived record lists only its own fields and names its base:
 //    TF_FIELDS_WITH_BASE(GameConfigBase, Extra). Base fields are walked first.
 //  - A record that declares no list of its own inherits its base's list unchanged.
+//  - Numeric fields declare their valid range beside the list, and the JSON reader refuses a
+//    value outside it with the path and the range:
+//      TF_RANGES(TF_RANGE(MaxLevel, 1, 10000), TF_RANGE_OPEN(FieldOfView, 0, 180))
+//    A range applies to a number, to each component of a vector or colour, and to each
+//    element of a list of numbers. A record lists the ranges of its own fields only.
 #pragma once
+#include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -20,9 +27,34 @@
 
 #include "engine/assets/NameList.h"
 
-namespace engine::detail {
+namespace engine {
+// The valid values of one field: [Min, Max], either end open when its flag says so.
+struct FieldRange {
+  std::string_view Name;
+  double Min;
+  double Max;
+  bool MinOpen = false;
+  bool MaxOpen = false;
+  // A float field compares with the bounds as floats, so a bound written in data is inside.
+  template <class V>
+  constexpr bool Contains(V value) const {
+    using C = std::conditional_t<std::is_floating_point_v<V>, V, double>;
+    const C v = static_cast<C>(value), lo = static_cast<C>(Min), hi = static_cast<C>(Max);
+    return (MinOpen ? v > lo : v >= lo) && (MaxOpen ? v < hi : v <= hi);
+  }
+};
+namespace detail {
 struct ReflectAccess;
 }
+}  // namespace engine
+
+#define TF_RANGE(field, min, max) ::engine::FieldRange{#field, (min), (max), false, false}
+#define TF_RANGE_OPEN(field, min, max) ::engine::FieldRange{#field, (min), (max), true, true}
+#define TF_RANGES(...)                                                           \
+  static constexpr auto TfFieldRanges() {                                       \
+    return std::array<::engine::FieldRange, std::initializer_list<::engine::FieldRange>{__VA_ARGS__}.size()>{ \
+        __VA_ARGS__};                                                            \
+  }
 
 #define TF_FIELDS(...) TF_FIELDS_WITH_BASE(void, __VA_ARGS__)
 
@@ -53,6 +85,10 @@ struct ReflectAccess {
   static constexpr std::string_view List() { return T::TfFieldList(); }
   template <class T>
   static auto Refs(T& t) { return t.TfFieldRefs(); }
+  template <class T>
+  static constexpr bool HasRanges = requires { T::TfFieldRanges(); };
+  template <class T>
+  static constexpr auto Ranges() { return T::TfFieldRanges(); }
 };
 
 }  // namespace detail
@@ -85,6 +121,20 @@ bool ForEachField(T& object, F&& f) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (f(Info::OwnNames[I], std::get<I>(refs)) && ...);
   }(std::make_index_sequence<Info::OwnCount>{});
+}
+
+// The range T declares for its own field `name`, or nullptr.
+namespace detail {
+template <class T>
+inline constexpr auto kRangesOf = ReflectAccess::Ranges<T>();
+}
+template <Reflected T>
+const FieldRange* FindRange(std::string_view name) {
+  if constexpr (detail::ReflectAccess::HasRanges<T>) {
+    for (const FieldRange& r : detail::kRangesOf<T>)
+      if (r.Name == name) return &r;
+  }
+  return nullptr;
 }
 
 // True when T (or one of its listed bases) has a field called `name`.

@@ -128,7 +128,7 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
        "Pools.json: $.PoolItemsDefinition: pool kind Platform_OnyxTheme_1"},
       {"Physics.json", [](Json& j) { j["IgnoredLayerPairs"] = Json::array({Json::array({"Ragdoll", "Nope"})}); },
        "Physics.json: $: "},
-      {"Physics.json", [](Json& j) { j["SolverIterations"] = 0; }, "SolverIterations: must be 1 or more"},
+      {"Physics.json", [](Json& j) { j["SolverIterations"] = 0; }, "$.SolverIterations: expected a value in [1, 100], got 0"},
       {"GameConfig.json", [](Json& j) { j["GamePlay"]["Animations"]["DanceAnimationClips"] = Json::array(); },
        "$.GamePlay.Animations.DanceAnimationClips: every animation list needs at least one variant"},
       {"GameConfig.json", [](Json& j) { j["GamePlay"]["KickThreshold"] = Json::array({0.8, 0.3}); },

@@ -50,6 +50,18 @@ struct LevelsSection {
             ByMode)
 };
 
+// A record whose numbers declare their valid values.
+struct Ranged {
+  int Count = 1;
+  float Angle = 60;
+  Vec3 Scale{1, 1, 1};
+  Color Tint{0.5f, 0.5f, 0.5f, 1};
+  std::vector<int> Steps{1};
+  TF_FIELDS(Count, Angle, Scale, Tint, Steps)
+  TF_RANGES(TF_RANGE(Count, 0, 100), TF_RANGE_OPEN(Angle, 0, 180), TF_RANGE(Scale, 0.01, 100), TF_RANGE(Tint, 0, 1),
+            TF_RANGE(Steps, 1, 10))
+};
+
 struct Config {
   LevelsSection Levels;
   int Version = 1;
@@ -254,6 +266,37 @@ TEST(JsonRead, SyntaxErrorsGiveLineAndColumn) {
   EXPECT_EQ(error->Column, 3);
   EXPECT_EQ(error->What().rfind("data/GameConfig.json: line 3, column 3: syntax error", 0), 0u) << error->What();
   EXPECT_EQ(c.Version, 1);
+}
+
+TEST(JsonRead, ValuesOutsideTheirDeclaredRangeAreRefusedWithTheRange) {
+  struct Case {
+    const char* json;
+    const char* what;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {R"({"Count": 0, "Angle": 179.5, "Scale": [0.01, 100, 1], "Steps": [1, 10]})", nullptr},
+      {R"({"Count": 100, "Tint": [0, 1, 0.5]})", nullptr},
+      {R"({"Count": -1})", "$.Count: expected a value in [0, 100], got -1"},
+      {R"({"Count": 101})", "$.Count: expected a value in [0, 100], got 101"},
+      {R"({"Angle": 0})", "$.Angle: expected a value in (0, 180), got 0"},
+      {R"({"Angle": 180})", "$.Angle: expected a value in (0, 180), got 180"},
+      {R"({"Scale": [1, 0, 1]})", "$.Scale[1]: expected a value in [0.01, 100], got 0"},
+      {R"({"Scale": {"z": 1000}})", "$.Scale.z: expected a value in [0.01, 100], got 1000"},
+      {R"({"Tint": [1, 1, 2]})", "$.Tint[2]: expected a value in [0, 1], got 2"},
+      {R"({"Steps": [1, 2, 11]})", "$.Steps[2]: expected a value in [1, 10], got 11"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.json);
+    cfg::Ranged r;
+    auto error = FromJson(k.json, r, {}, "data/R.json");
+    if (!k.what) {
+      EXPECT_FALSE(error) << error->What();
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->What(), std::string("data/R.json: ") + k.what);
+    EXPECT_EQ(r.Count, 1) << "a refused file changes nothing";
+  }
 }
 
 // Text that the document reader itself refuses: too deep, too large, or too long to echo.
