@@ -1,17 +1,13 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
-#include "app/AuthoredContent.h"
 #include "app/AutoplayAgent.h"
-#include "app/CharacterContent.h"
-#include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
 #include "app/DevKeys.h"
 #include "app/KeyboardSteering.h"
 #include "app/GameTrace.h"
 #include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
-#include "app/ScreensContent.h"
 #include "app/SceneSettings.h"
 #include "core/CultureInfoManager.h"
 #include "game/GameManager.h"
@@ -23,6 +19,7 @@
 #include "core/debug/ShortcutsManager.h"
 #include "core/pools/PoolManager.h"
 #include "core/pools/PoolsConfig.h"
+#include "gameplay/characters/CharacterAuthoring.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "engine/camera/CameraBrain.h"
@@ -41,8 +38,10 @@
 #include "audio/SoundManager.h"
 #include "input/InputManager.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/screens/ScreensAuthoring.h"
 #include "core/TweenIDs.h"
 #include "ui/widgets/animators/Scaler.h"
+#include "ui/world/ThemeAuthoring.h"
 
 namespace tilefall {
 
@@ -175,7 +174,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   const LevelThemesLook* looks = assets ? assets->Find<LevelThemesLook>(LevelThemesLook::kAssetFile) : nullptr;
   if (looks) RegisterThemePrefabs(*looks);
   if (const SkinLooks* skins = assets ? assets->Find<SkinLooks>(SkinLooks::kAssetFile) : nullptr)
-    RegisterCharacterPrefabs(*skins);
+    RegisterDemoRunnerPrefab(RegisterCharacterPrefabs(*skins), skins->Figure);
   RegisterInterfacePrefabs();
   auto* pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
   if (const PoolsConfig* recipes = assets ? assets->Find<PoolsConfig>(PoolsConfig::kAssetFile) : nullptr)
@@ -212,7 +211,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
   themesNode->AddComponent<LevelThemesController>();
   if (looks) BuildThemeSets(scene, themesNode, *looks);
-  BuildWaterVolume(scene, nullptr);
+  BuildWaterVolume(scene, nullptr, looks ? looks->Water : WaterLook{});
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
@@ -225,7 +224,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   if (options.Autoplay) scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
-  for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));
+  for (int i = 0; i < scene.RootCount(); ++i) engine::RunSetRefs(scene.GetRoot(i));
 }
 
 }  // namespace tilefall
