@@ -182,30 +182,31 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
 
   engine::SceneNode* levelNode = scene.CreateNode("LevelManager");
   levelNode->AddComponent<LevelManager>();
-  // Over the tutorial's target tile (index 5 of the level-1 3x3 grid), facing the camera.
+  // The level manager moves the arrow and the trigger over the tutorial's target tile.
+  const TutorialArrowSettings& arrowLook = settings->LevelManager.TutorialArrow;
   engine::SceneNode* arrow = scene.CreateNode("Tutorial Arrow", levelNode);
-  arrow->SetLocalPosition({0, 1.4f, 2.0f});
-  arrow->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+  arrow->SetLocalPosition({0, arrowLook.Height, 0});
+  arrow->SetLocalRotation(engine::Quat::Euler(0, 180, 0));  // faces the camera
   auto* arrowSprite = arrow->AddComponent<engine::SpriteRenderer>();
   arrowSprite->Sprite = "Arrow";
-  arrowSprite->Size = {1.2f, 1.2f};
+  arrowSprite->Size = arrowLook.Size;
   arrowSprite->Face = engine::SpriteRenderer::Facing::Forward;
   // A gentle pulse draws the eye to the target tile; a game reset spares it.
   auto* arrowPulse = arrow->AddComponent<Scaler>();
   arrowPulse->PlayOnEnable = true;
-  arrowPulse->FinalScale = {1.2f, 1.2f, 1.2f};
-  arrowPulse->Duration = 0.45f;
+  arrowPulse->FinalScale = arrowLook.PulseScale;
+  arrowPulse->Duration = arrowLook.PulseDuration;
   arrowPulse->Ease = engine::Ease::InOutSine;
   arrowPulse->LoopCount = -1;
   arrowPulse->LoopType = engine::LoopType::Yoyo;
   arrowPulse->Id = TweenIDsBase::NoKillOnReset;
-  // By the tutorial's target tile; the player walking in makes the other tiles fall.
+  // On the tutorial's target tile; the player walking in makes the other tiles fall.
   engine::SceneNode* tutorialTrigger = scene.CreateNode("Tutorial Trigger", levelNode);
-  tutorialTrigger->SetLocalPosition({0, 0.8f, 2.0f});
+  tutorialTrigger->SetLocalPosition({0, settings->LevelManager.TutorialTrigger.Height, 0});
   tutorialTrigger->AddComponent<TutorialTrigger>();
   auto* tutorialVolume = tutorialTrigger->AddComponent<engine::BoxCollider>();
   tutorialVolume->SetIsTrigger(true);
-  tutorialVolume->SetSize({1.0f, 1.6f, 1.0f});
+  tutorialVolume->SetSize(settings->LevelManager.TutorialTrigger.Size);
   scene.CreateNode("Complete Particles", levelNode);
 
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");

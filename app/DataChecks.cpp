@@ -104,6 +104,7 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   if (auto f = RatioFault(cfg->GamePlay.SelectedPlatformsRatio)) return Fault(store, gc, "$.GamePlay.SelectedPlatformsRatio", *f);
   if (auto f = RatioFault(cfg->GamePlay.TargetImagePlatformsRatio))
     return Fault(store, gc, "$.GamePlay.TargetImagePlatformsRatio", *f);
+  if (auto f = cfg->Levels.TutorialTilesFault()) return Fault(store, gc, "$.Levels." + f->Field, f->Message);
   // The count-down has no defaults in code: a value left out reads as 0 and is caught here.
   const auto& counter = cfg->Customization.CounterParameters;
   const std::string counterPath = "$.Customization.CounterParameters.";

@@ -58,8 +58,8 @@ struct ThemeLook {
             BillboardFrameColor, DollColor, DollHeadColor)
 };
 
-// Every room's water: a square plane of Size world units at height Level. Characters that sink
-// below it drown.
+// Every room's water: a square plane Size world units wide at height Level; the volume that
+// drowns characters lies just under it.
 struct WaterLook {
   float Level = -0.6f;
   float Size = 120;
