@@ -1,10 +1,7 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
-#include "app/AuthoredContent.h"
 #include "app/AutoplayAgent.h"
-#include "app/CharacterContent.h"
-#include "app/SkinLooks.h"
 #include "app/DebugDriver.h"
 #include "app/DebugOperations.h"
 #include "app/DevKeys.h"
@@ -12,7 +9,6 @@
 #include "app/GameTrace.h"
 #include "app/KickDemo.h"
 #include "app/ScreenStandIns.h"
-#include "app/ScreensContent.h"
 #include "app/SceneSettings.h"
 #include "core/CultureInfoManager.h"
 #include "game/GameManager.h"
@@ -24,6 +20,7 @@
 #include "core/debug/ShortcutsManager.h"
 #include "core/pools/PoolManager.h"
 #include "core/pools/PoolsConfig.h"
+#include "gameplay/characters/CharacterAuthoring.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "engine/camera/CameraBrain.h"
@@ -42,8 +39,10 @@
 #include "audio/SoundManager.h"
 #include "input/InputManager.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/screens/ScreensAuthoring.h"
 #include "core/TweenIDs.h"
 #include "ui/widgets/animators/Scaler.h"
+#include "ui/world/ThemeAuthoring.h"
 
 namespace tilefall {
 
@@ -176,7 +175,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   const LevelThemesLook* looks = assets ? assets->Find<LevelThemesLook>(LevelThemesLook::kAssetFile) : nullptr;
   if (looks) RegisterThemePrefabs(*looks);
   if (const SkinLooks* skins = assets ? assets->Find<SkinLooks>(SkinLooks::kAssetFile) : nullptr)
-    RegisterCharacterPrefabs(*skins);
+    RegisterDemoRunnerPrefab(RegisterCharacterPrefabs(*skins), skins->Figure);
   RegisterInterfacePrefabs();
   auto* pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
   if (const PoolsConfig* recipes = assets ? assets->Find<PoolsConfig>(PoolsConfig::kAssetFile) : nullptr)
@@ -184,36 +183,37 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
 
   engine::SceneNode* levelNode = scene.CreateNode("LevelManager");
   levelNode->AddComponent<LevelManager>();
-  // Over the tutorial's target tile (index 5 of the level-1 3x3 grid), facing the camera.
+  // The level manager moves the arrow and the trigger over the tutorial's target tile.
+  const TutorialArrowSettings& arrowLook = settings->LevelManager.TutorialArrow;
   engine::SceneNode* arrow = scene.CreateNode("Tutorial Arrow", levelNode);
-  arrow->SetLocalPosition({0, 1.4f, 2.0f});
-  arrow->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+  arrow->SetLocalPosition({0, arrowLook.Height, 0});
+  arrow->SetLocalRotation(engine::Quat::Euler(0, 180, 0));  // faces the camera
   auto* arrowSprite = arrow->AddComponent<engine::SpriteRenderer>();
   arrowSprite->Sprite = "Arrow";
-  arrowSprite->Size = {1.2f, 1.2f};
+  arrowSprite->Size = arrowLook.Size;
   arrowSprite->Face = engine::SpriteRenderer::Facing::Forward;
   // A gentle pulse draws the eye to the target tile; a game reset spares it.
   auto* arrowPulse = arrow->AddComponent<Scaler>();
   arrowPulse->PlayOnEnable = true;
-  arrowPulse->FinalScale = {1.2f, 1.2f, 1.2f};
-  arrowPulse->Duration = 0.45f;
+  arrowPulse->FinalScale = arrowLook.PulseScale;
+  arrowPulse->Duration = arrowLook.PulseDuration;
   arrowPulse->Ease = engine::Ease::InOutSine;
   arrowPulse->LoopCount = -1;
   arrowPulse->LoopType = engine::LoopType::Yoyo;
   arrowPulse->Id = TweenIDsBase::NoKillOnReset;
-  // By the tutorial's target tile; the player walking in makes the other tiles fall.
+  // On the tutorial's target tile; the player walking in makes the other tiles fall.
   engine::SceneNode* tutorialTrigger = scene.CreateNode("Tutorial Trigger", levelNode);
-  tutorialTrigger->SetLocalPosition({0, 0.8f, 2.0f});
+  tutorialTrigger->SetLocalPosition({0, settings->LevelManager.TutorialTrigger.Height, 0});
   tutorialTrigger->AddComponent<TutorialTrigger>();
   auto* tutorialVolume = tutorialTrigger->AddComponent<engine::BoxCollider>();
   tutorialVolume->SetIsTrigger(true);
-  tutorialVolume->SetSize({1.0f, 1.6f, 1.0f});
+  tutorialVolume->SetSize(settings->LevelManager.TutorialTrigger.Size);
   scene.CreateNode("Complete Particles", levelNode);
 
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
   themesNode->AddComponent<LevelThemesController>();
   if (looks) BuildThemeSets(scene, themesNode, *looks);
-  BuildWaterVolume(scene, nullptr);
+  BuildWaterVolume(scene, nullptr, looks ? looks->Water : WaterLook{});
 
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
@@ -227,7 +227,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   if (options.Autoplay) scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
-  for (int i = 0; i < scene.RootCount(); ++i) RunSetRefs(scene.GetRoot(i));
+  for (int i = 0; i < scene.RootCount(); ++i) engine::RunSetRefs(scene.GetRoot(i));
 }
 
 }  // namespace tilefall

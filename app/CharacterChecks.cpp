@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/DataChecks.h"
-#include "app/SkinLooks.h"
 #include "game/GameConfig.h"
 #include "engine/anim/Skeleton.h"
+#include "shop/skins/SkinLooks.h"
 
 namespace tilefall {
 std::optional<engine::AssetError> CheckCharacterData(engine::AssetStore& store) {
@@ -45,6 +45,15 @@ std::optional<engine::AssetError> CheckCharacterData(engine::AssetStore& store) 
   if (const SkinLooks* skins = store.Find<SkinLooks>(SkinLooks::kAssetFile)) {
     const engine::Skeleton skeleton = engine::Skeleton::Humanoid();
     if (skins->Skins.empty()) return Fault(store, SkinLooks::kAssetFile, "$.Skins", "at least one skin is needed");
+    const FigureLook& f = skins->Figure;
+    const std::pair<const char*, float> sizes[] = {{"Height", f.Height},       {"BodyRadius", f.BodyRadius},
+                                                   {"BodyHeight", f.BodyHeight}, {"BodyMass", f.BodyMass},
+                                                   {"KickReach", f.KickReach}};
+    for (const auto& [name, v] : sizes)
+      if (!(v > 0) || !std::isfinite(v))
+        return Fault(store, SkinLooks::kAssetFile, std::string("$.Figure.") + name, "must be above 0");
+    if (!std::isfinite(f.KickReachHeight))
+      return Fault(store, SkinLooks::kAssetFile, "$.Figure.KickReachHeight", "must be a finite height");
     for (size_t i = 0; i < skins->Skins.size(); ++i) {
       const SkinLook& s = skins->Skins[i];
       const std::string at = "$.Skins[" + std::to_string(i) + "]";

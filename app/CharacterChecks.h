@@ -1,5 +1,5 @@
-// Checks of the character data across files: animation variant lists, the kick tuning and the
-// skins' props. The first fault names the file and JSON path.
+// Checks of the character data across files: animation variant lists, the kick tuning, the
+// figure the skins are built on and the skins' props. The first fault names the file and JSON path.
 #pragma once
 #include <optional>
 

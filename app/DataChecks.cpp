@@ -1,6 +1,7 @@
 #include "app/DataChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +9,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/AuthoredContent.h"
 #include "app/SceneSettings.h"
-#include "app/SkinLooks.h"
 #include "game/GameConfig.h"
 #include "core/pools/PoolsConfig.h"
 #include "core/pools/ePoolType.h"
+#include "gameplay/themes/LevelThemesLook.h"
+#include "shop/skins/SkinLooks.h"
 
 namespace tilefall {
 namespace {
@@ -88,6 +89,10 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
       return Fault(store, LevelThemesLook::kAssetFile, "$.Themes",
                    "no 3D set for " + std::string(engine::EnumName(t.ThemeType)) + " (used by " + at + ")");
   }
+  if (!std::isfinite(looks->Water.Level))
+    return Fault(store, LevelThemesLook::kAssetFile, "$.Water.Level", "must be a finite height");
+  if (!(looks->Water.Size > 0) || !std::isfinite(looks->Water.Size))
+    return Fault(store, LevelThemesLook::kAssetFile, "$.Water.Size", "must be above 0 world units");
   for (size_t i = 0; i < looks->Themes.size(); ++i) {
     const std::string& c = looks->Themes[i].SetClass;
     if (c != "Default" && c != "Coral" && c != "Slate" && c != "Ivory" && c != "School")
@@ -99,6 +104,7 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   if (auto f = RatioFault(cfg->GamePlay.SelectedPlatformsRatio)) return Fault(store, gc, "$.GamePlay.SelectedPlatformsRatio", *f);
   if (auto f = RatioFault(cfg->GamePlay.TargetImagePlatformsRatio))
     return Fault(store, gc, "$.GamePlay.TargetImagePlatformsRatio", *f);
+  if (auto f = cfg->Levels.TutorialTilesFault()) return Fault(store, gc, "$.Levels." + f->Field, f->Message);
   // The count-down has no defaults in code: a value left out reads as 0 and is caught here.
   const auto& counter = cfg->Customization.CounterParameters;
   const std::string counterPath = "$.Customization.CounterParameters.";

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "app/AuthoredContent.h"
 #include "app/AuthoredScene.h"
 #include "app/AutoplayBatch.h"
 #include "app/CharacterChecks.h"
-#include "app/SkinLooks.h"
 #include "app/DataChecks.h"
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
@@ -25,6 +23,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
+#include "gameplay/themes/LevelThemesLook.h"
+#include "shop/skins/SkinLooks.h"
 
 namespace tilefall {
 

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 #include "gameplay/bots/Bot.h"
+#include "gameplay/characters/CharacterAuthoring.h"
 #include "gameplay/level/LevelManager.h"
 
 namespace tilefall {
@@ -45,6 +46,12 @@ void DemoRunner::FixedUpdate() {
     body->SetRotation(engine::Quat::LookRotation(dir));
   }
   Character::FixedUpdate();
+}
+
+void RegisterDemoRunnerPrefab(const std::vector<VantrelSDKSlim::SkinTemplate>& skins, const FigureLook& figure) {
+  engine::PrefabRegistry::Register({"Demo Runner", [skins, figure](engine::Scene& s, engine::SceneNode* p) {
+                                      return BuildCharacter<DemoRunner>(s, p, "Demo Runner", true, skins, figure);
+                                    }});
 }
 
 bool KickDemo::Begin() {

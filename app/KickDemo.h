@@ -2,9 +2,13 @@
 // charges into it at full kick value, through the same kick volumes as in play. Started by the
 // key K or `--at FRAME:KickDemo` in a development build; a game reset removes the runner.
 #pragma once
+#include <vector>
+
 #include "engine/base/Object.h"
 #include "engine/scene/Component.h"
 #include "gameplay/characters/Character.h"
+#include "shop/skins/SkinLooks.h"
+#include "shop/skins/SkinSelector.h"
 
 namespace tilefall {
 
@@ -19,6 +23,9 @@ class DemoRunner : public Character {
  private:
   engine::Ref<Character> m_Chased;
 };
+
+// Registers the "Demo Runner" character prefab, wearing the same skins as the bots.
+void RegisterDemoRunnerPrefab(const std::vector<VantrelSDKSlim::SkinTemplate>& skins, const FigureLook& figure);
 
 class KickDemo : public engine::Component {
  public:
@@ -38,6 +45,5 @@ class KickDemo : public engine::Component {
   engine::Ref<DemoRunner> m_Runner;
   float m_Wait = 0;
 };
-
 
 }  // namespace tilefall

@@ -72,6 +72,28 @@ struct SunSettings {
   TF_FIELDS(EulerAngles, Color, Intensity)
 };
 
+// The tutorial's arrow and trigger. The level manager moves both over the tutorial's target
+// tile; these are their heights above it and their look.
+struct TutorialArrowSettings {
+  float Height = 1.4f;
+  engine::Vec2 Size{1.2f, 1.2f};
+  engine::Vec3 PulseScale{1.2f, 1.2f, 1.2f};  // the pulse grows it to this and back
+  float PulseDuration = 0.45f;                // seconds each way
+  TF_FIELDS(Height, Size, PulseScale, PulseDuration)
+};
+
+struct TutorialTriggerSettings {
+  float Height = 0.8f;
+  engine::Vec3 Size{1.0f, 1.6f, 1.0f};
+  TF_FIELDS(Height, Size)
+};
+
+struct LevelManagerSettings {
+  TutorialArrowSettings TutorialArrow;
+  TutorialTriggerSettings TutorialTrigger;
+  TF_FIELDS(TutorialArrow, TutorialTrigger)
+};
+
 struct SceneSettings {
   static constexpr std::string_view kAssetFile = "SceneSettings.json";
   SplashSettings SplashScreenManager;
@@ -81,7 +103,8 @@ struct SceneSettings {
   CameraSettings MainCamera;
   CameraRigSettings CameraRig;
   SunSettings Sun;
-  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun)
+  LevelManagerSettings LevelManager;
+  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

@@ -201,4 +201,10 @@ Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
   return SafeDivide(m_LocalRotation.Inverse() * (p - m_LocalPosition), m_LocalScale);
 }
 
+void RunSetRefs(SceneNode* root) {
+  if (!root) return;
+  for (int i = 0; i < root->ComponentCount(); ++i) root->ComponentAt(i)->SetRefs();
+  for (int i = 0; i < root->ChildCount(); ++i) RunSetRefs(root->GetChild(i));
+}
+
 }  // namespace engine

@@ -162,6 +162,10 @@ class SceneNode : public Object {
   bool m_Destroying = false;
 };
 
+// The authoring step: runs SetRefs of every component in the subtree, inactive nodes included
+// (a builder leaves many of them switched off), each node's components before its children's.
+void RunSetRefs(SceneNode* root);
+
 // Which per-frame hooks a class (or a base between it and Component) declares, so that the
 // scene only schedules those. A redeclared hook has a member-pointer type of that class.
 namespace detail {

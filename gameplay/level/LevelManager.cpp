@@ -199,8 +199,20 @@ void LevelManager::TutorialSpawnBots() {
 }
 
 void LevelManager::TutorialShowImages() {
-  if (m_TutorialArrow) m_TutorialArrow->SetActive(true);
-  if (m_TutorialTrigger) m_TutorialTrigger->SetActive(true);
+  const LevelsVariablesEditor& levels = Levels();
+  auto tile = [this](int i) -> Platform* {
+    return i >= 0 && static_cast<size_t>(i) < m_Platforms.size() ? m_Platforms[static_cast<size_t>(i)].Get() : nullptr;
+  };
+  Platform* target = tile(levels.TutorialTargetTile);
+  // Over the target tile, at the heights they were authored at.
+  for (const engine::Ref<engine::SceneNode>& marker : {m_TutorialArrow, m_TutorialTrigger}) {
+    if (!marker) continue;
+    if (target) {
+      const engine::Vec3 at = target->StartPosition();
+      marker->SetPosition({at.x, marker->Position().y, at.z});
+    }
+    marker->SetActive(true);
+  }
   engine::Random::Global().Shuffle(ThemeImages.Sprites);
   if (ThemeImages.Sprites.empty()) return;
   m_TargetSprite = ThemeImages.Sprites.front();
@@ -211,12 +223,11 @@ void LevelManager::TutorialShowImages() {
     int k = engine::Random::Global().Range(1, static_cast<int>(ThemeImages.Sprites.size()));
     return ThemeImages.Sprites[static_cast<size_t>(k)];
   };
-  auto tile = [this](size_t i) -> Platform* { return i < m_Platforms.size() ? m_Platforms[i].Get() : nullptr; };
-  if (Platform* p = tile(5)) {
-    p->SetImage(m_TargetSprite, true);
-    m_CorrectPlatforms.emplace_back(p);
+  if (target) {
+    target->SetImage(m_TargetSprite, true);
+    m_CorrectPlatforms.emplace_back(target);
   }
-  for (size_t i : {size_t{1}, size_t{6}})
+  for (int i : levels.TutorialWrongTiles)
     if (Platform* p = tile(i)) {
       p->SetImage(wrongPicture(), false);
       m_WrongPlatforms.emplace_back(p);

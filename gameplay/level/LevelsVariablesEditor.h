@@ -1,5 +1,9 @@
 // Level and round settings of the configuration.
 #pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/assets/Reflect.h"
 #include "core/RangeCurve.h"
 
@@ -16,8 +20,22 @@ class LevelsVariablesEditor : public LevelsVariablesEditorBase {
   float TargetCellsMinDisatanceFromPlayer = 0;
   float BillboardOffset = 2;
   float CharaceterAppearOffset = 1;
+  // The tutorial's layout on the level-1 grid, as tile indices (column * rows + row): the tile
+  // that shows the target, with the arrow and the trigger over it, and the tiles that show
+  // other pictures, which the bots run to.
+  int TutorialTargetTile = 5;
+  std::vector<int> TutorialWrongTiles{1, 6};
   TF_FIELDS_WITH_BASE(LevelsVariablesEditorBase, BotsNumber, ColumnNumberPerLevel, RowNumberPerLevel,
-                      TargetCellsMinDisatanceFromPlayer, BillboardOffset, CharaceterAppearOffset)
+                      TargetCellsMinDisatanceFromPlayer, BillboardOffset, CharaceterAppearOffset, TutorialTargetTile,
+                      TutorialWrongTiles)
+
+  struct Fault {
+    std::string Field;  // e.g. "TutorialWrongTiles[1]"
+    std::string Message;
+  };
+  // The first reason the tutorial's tiles cannot be laid out: an index outside the smallest
+  // grid level 1 can draw, a tile named twice, or no wrong tile for the bots.
+  std::optional<Fault> TutorialTilesFault() const;
 
   // Each evaluates at (current level - 1) with a random blend, rounded halves to even.
   int GetRowNumber() const;

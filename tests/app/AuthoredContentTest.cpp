@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AuthoredContent.h"
 #include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/render/Material.h"
@@ -28,6 +27,7 @@
 #include "gameplay/board/BoardDoll.h"
 #include "gameplay/board/Platform.h"
 #include "gameplay/themes/LevelTheme.h"
+#include "ui/world/ThemeAuthoring.h"
 #include "support/Paths.h"
 
 namespace tilefall {
@@ -228,7 +228,7 @@ TEST_F(Content, RoomsHaveWaterAndKeepTheGridAndBillboardClear) {
           EXPECT_EQ(mr->Mesh, "Plane");
           ASSERT_TRUE(mr->SharedMaterial);
           EXPECT_EQ(mr->SharedMaterial->Name(), "Water");
-          EXPECT_FLOAT_EQ(n->Position().y, kWaterLevel);
+          EXPECT_FLOAT_EQ(n->Position().y, m_Looks->Water.Level);
           // Wide enough to reach the fog and the horizon from the camera.
           EXPECT_GE(n->LossyScale().x * kPlaneMeshSize, 80.0f);
           EXPECT_GE(n->LossyScale().z * kPlaneMeshSize, 80.0f);

@@ -2,7 +2,7 @@
 // the splash each time the pool lends a death splash.
 #include <gtest/gtest.h>
 
-#include "app/PlayAudioWithParticles.h"
+#include "audio/PlayAudioWithParticles.h"
 #include "core/pools/PoolManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"

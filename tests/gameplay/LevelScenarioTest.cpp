@@ -1,11 +1,13 @@
 // Whole levels on the virtual clock with real physics: the grid, the theme, the round cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/SceneSettings.h"
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
@@ -185,6 +187,47 @@ TEST_F(LevelScenario, TutorialLayoutOnLevelOne) {
   EXPECT_EQ(LM()->RoundState(), eRoundState::PlatformsFall) << "no reset follows the tutorial's fall";
   EXPECT_NEAR(tiles[5]->Node()->Position().y, 0, 1e-3f);
   EXPECT_LT(tiles[0]->Node()->Position().y, -5.0f);
+}
+
+// The layout comes from the Levels section; the arrow and the trigger follow the target tile,
+// so the player walking onto it is what ends the tutorial.
+TEST_F(LevelScenario, TutorialTilesFromDataPlaceTheArrowAndTheTrigger) {
+  struct Case {
+    int target;
+    std::vector<int> wrong;
+  } cases[] = {{5, {1, 6}}, {0, {8}}, {7, {2, 3, 6}}};
+  const tilefall::SceneSettings& scene = *m_Assets->Find<tilefall::SceneSettings>(tilefall::SceneSettings::kAssetFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("target " + std::to_string(c.target));
+    Config().Levels.TutorialTargetTile = c.target;
+    Config().Levels.TutorialWrongTiles = c.wrong;
+    Load(1);
+    GameManagerBase::Instance()->StartGame();
+    Seconds(2.2);
+    auto& tiles = LM()->m_Platforms;
+    ASSERT_EQ(tiles.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+      const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), i) != c.wrong.end();
+      EXPECT_EQ(tiles[static_cast<size_t>(i)]->IsTarget(), i == c.target) << "tile " << i;
+      EXPECT_EQ(tiles[static_cast<size_t>(i)]->HasImage(), i == c.target || wrong) << "tile " << i;
+    }
+    EXPECT_EQ(LM()->m_WrongPlatforms.size(), c.wrong.size());
+    const engine::Vec3 tile = tiles[static_cast<size_t>(c.target)]->StartPosition();
+    const std::pair<engine::SceneNode*, float> markers[] = {
+        {LM()->m_TutorialArrow.Get(), scene.LevelManager.TutorialArrow.Height},
+        {LM()->m_TutorialTrigger.Get(), scene.LevelManager.TutorialTrigger.Height}};
+    for (const auto& [marker, height] : markers) {
+      ASSERT_TRUE(marker);
+      EXPECT_TRUE(marker->ActiveSelf()) << marker->Name();
+      EXPECT_FLOAT_EQ(marker->Position().x, tile.x) << marker->Name();
+      EXPECT_FLOAT_EQ(marker->Position().z, tile.z) << marker->Name();
+      EXPECT_FLOAT_EQ(marker->Position().y, height) << marker->Name();
+    }
+    ASSERT_EQ(LM()->RoundState(), eRoundState::None) << "the player starts off the target tile";
+    LM()->Player()->Initialize(tile + engine::Vec3{0, Config().Levels.CharaceterAppearOffset, 0});
+    Seconds(1.5);
+    EXPECT_EQ(LM()->RoundState(), eRoundState::PlatformsFall) << "stepping onto the target tile springs the trigger";
+  }
 }
 
 TEST_F(LevelScenario, SelectPlatformPositionStaysNearTheChosenTile) {

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "InputFixture.h"
-#include "app/AuthoredContent.h"
-#include "app/ScreensContent.h"
 #include "core/ExtensionMethods.h"
 #include "engine/ui/CanvasScaler.h"
 #include "input/JoystickUI.h"
+#include "ui/screens/ScreensAuthoring.h"
 
 using engine::Vec2;
 using tilefall::testing::InputFixture;
@@ -23,7 +22,7 @@ class JoystickUITest : public InputFixture {
     m_Canvas = tilefall::BuildHud(m_Engine.GetScene());
     // The scaler's match is what these cases vary.
     m_Canvas->GetComponent<engine::CanvasScaler>()->MatchMode = engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
-    tilefall::RunSetRefs(m_Canvas);
+    engine::RunSetRefs(m_Canvas);
     Build();
     m_Joystick = ExtensionMethods::FindDeepChild(m_Canvas, "Joystick");
     m_Ring = ExtensionMethods::FindDeepChild<engine::UiRect>(m_Canvas, "Joystick Outline");

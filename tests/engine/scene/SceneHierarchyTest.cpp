@@ -65,6 +65,30 @@ TEST_F(HierarchyTest, FindObjectsOfTypeHonoursActivity) {
   EXPECT_EQ(scene.FindObjectOfType<Marker>(true)->id, 1);
 }
 
+// Authored sets and rooms are switched off when their references are gathered.
+TEST(RunSetRefs, ReachesInactiveNodesParentsFirst) {
+  struct Gatherer : Component {
+    std::vector<int>* log = nullptr;
+    int id = 0;
+    void SetRefs() override { log->push_back(id); }
+  };
+  std::vector<int> log;
+  Scene scene;
+  SceneNode* root = scene.CreateNode("root");
+  SceneNode* off = scene.CreateNode("off", root);
+  SceneNode* deep = scene.CreateNode("deep", off);
+  off->SetActive(false);
+  int id = 0;
+  for (SceneNode* n : {root, off, deep, root}) {
+    auto* g = n->AddComponent<Gatherer>();
+    g->log = &log;
+    g->id = ++id;
+  }
+  RunSetRefs(root);
+  EXPECT_EQ(log, (std::vector<int>{1, 4, 2, 3}));
+  RunSetRefs(nullptr);
+}
+
 TEST_F(HierarchyTest, ReparentKeepsWorldPlacementOrLocalValues) {
   a->SetLocalPosition({1, 0, 0});
   b->SetLocalPosition({0, 0, 5});

@@ -1,4 +1,4 @@
-#include "app/AuthoredContent.h"
+#include "ui/world/ThemeAuthoring.h"
 
 #include <array>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "gameplay/board/BoardDoll.h"
 #include "gameplay/board/Platform.h"
 #include "gameplay/themes/LevelTheme.h"
+#include "gameplay/themes/RoomWater.h"
 #include "core/TweenIDs.h"
 #include "ui/widgets/animators/Rotator.h"
 #include "ui/widgets/visual/SimpleRotator.h"
@@ -249,7 +250,8 @@ constexpr Slot kIslands[] = {{-15.5f, -3, 20, 1.0f}, {-16, 7, 110, 1.1f}, {15.5f
 constexpr Slot kMoorings[] = {{-12.5f, 16, 30, 1.0f}, {13, 16.5f, -25, 1.0f}, {-19, 1, 80, 0.9f}, {19, 3, -70, 0.9f}};
 constexpr float kIslandRadius = 3.2f;
 
-void BuildRoomProps(engine::Scene& s, engine::SceneNode* room, const RoomLook& r, const ThemeLook& look) {
+void BuildRoomProps(engine::Scene& s, engine::SceneNode* room, const RoomLook& r, const ThemeLook& look,
+                    const WaterLook& water) {
   std::vector<const PropRecipe*> land, floating;
   for (const std::string& name : r.Props)
     if (const PropRecipe* p = FindProp(name)) (p->Floats ? floating : land).push_back(p);
@@ -260,10 +262,10 @@ void BuildRoomProps(engine::Scene& s, engine::SceneNode* room, const RoomLook& r
     n->SetLocalScale({scale, scale, scale});
   };
   if (!land.empty()) {
-    const float top = kWaterLevel + 0.35f;
+    const float top = water.Level + 0.35f;
     for (size_t i = 0; i < std::size(kIslands); ++i) {
       const Slot& k = kIslands[i];
-      Part(s, room, "Island", "Cylinder", PaintFor(Paint::Sand, look), {k.X, kWaterLevel, k.Z},
+      Part(s, room, "Island", "Cylinder", PaintFor(Paint::Sand, look), {k.X, water.Level, k.Z},
            {kIslandRadius * 2 * k.Scale, 0.7f, kIslandRadius * 1.6f * k.Scale});
       // The main prop at the centre, a smaller neighbour towards the island's outer side.
       place(*land[i % land.size()], {k.X, top, k.Z}, k.Yaw, k.Scale);
@@ -273,7 +275,7 @@ void BuildRoomProps(engine::Scene& s, engine::SceneNode* room, const RoomLook& r
   }
   for (size_t i = 0; i < floating.size() * 2 && i < std::size(kMoorings); ++i) {
     const Slot& k = kMoorings[i];
-    place(*floating[i % floating.size()], {k.X, kWaterLevel + 0.1f, k.Z}, k.Yaw, k.Scale);
+    place(*floating[i % floating.size()], {k.X, water.Level + 0.1f, k.Z}, k.Yaw, k.Scale);
   }
 }
 
@@ -303,17 +305,17 @@ engine::SceneNode* BuildTile(engine::Scene& s, engine::SceneNode* parent, const 
   engine::SceneNode* image = s.CreateNode("Platform Image", root);
   image->SetLocalPosition({0, size.y / 2 + 0.01f, 0});
   image->AddComponent<engine::SpriteRenderer>()->Size = {size.x * 0.78f, size.z * 0.78f};
-  RunSetRefs(root);
+  engine::RunSetRefs(root);
   return root;
 }
 
-engine::SceneNode* BuildDoll(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look) {
+engine::SceneNode* BuildDoll(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look, const WaterLook& water) {
   engine::SceneNode* doll = s.CreateNode("Doll", parent);
   doll->SetLocalPosition({3.3f, 0, 0});
   doll->AddComponent<BoardDoll>();
   engine::Material* dress = MaterialFor("Doll_" + ThemeName(look), look.DollColor);
   engine::Material* skin = PaintFor(Paint::Skin, look);
-  Part(s, doll, "Pedestal", "Cylinder", PaintFor(Paint::Stone, look), {0, kWaterLevel + 0.25f, 0}, {1.4f, 0.5f, 1.4f});
+  Part(s, doll, "Pedestal", "Cylinder", PaintFor(Paint::Stone, look), {0, water.Level + 0.25f, 0}, {1.4f, 0.5f, 1.4f});
   Part(s, doll, "Skirt", "Cylinder", dress, {0, 0.3f, 0}, {1.1f, 0.7f, 1.1f});
   Part(s, doll, "Body", "Capsule", dress, {0, 1.05f, 0}, {0.75f, 0.65f, 0.6f});
   Part(s, doll, "Arm L", "Capsule", skin, {-0.5f, 1.0f, 0}, {0.22f, 0.45f, 0.22f}, {0, 0, -12});
@@ -336,7 +338,8 @@ engine::SceneNode* BuildDoll(engine::Scene& s, engine::SceneNode* parent, const 
   return doll;
 }
 
-engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look) {
+engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look,
+                                  const WaterLook& water) {
   engine::SceneNode* root = s.CreateNode("Billboard", parent);
   root->AddComponent<Billboard>();
   const std::string theme = ThemeName(look);
@@ -354,7 +357,7 @@ engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, c
   Part(s, root, "Frame Left", "Box", frame, {-kWidth / 2, kCentre, 0}, {0.3f, kHeight + 0.3f, 0.45f});
   Part(s, root, "Frame Right", "Box", frame, {kWidth / 2, kCentre, 0}, {0.3f, kHeight + 0.3f, 0.45f});
   for (float x : {-1.4f, 1.4f}) {
-    const float bottom = kWaterLevel, top = kCentre - kHeight / 2;
+    const float bottom = water.Level, top = kCentre - kHeight / 2;
     Part(s, root, "Post", "Cylinder", post, {x, (bottom + top) / 2, 0.05f}, {0.28f, top - bottom, 0.28f});
     Part(s, root, "Post Base", "Cylinder", PaintFor(Paint::Stone, look), {x, bottom + 0.15f, 0.05f}, {0.8f, 0.3f, 0.8f});
   }
@@ -372,13 +375,13 @@ engine::SceneNode* BuildBillboard(engine::Scene& s, engine::SceneNode* parent, c
   auto* sprite = image->AddComponent<engine::SpriteRenderer>();
   sprite->Size = {2.2f, 2.2f};
   sprite->Face = engine::SpriteRenderer::Facing::Forward;
-  BuildDoll(s, root, look);
-  RunSetRefs(root);
+  BuildDoll(s, root, look, water);
+  engine::RunSetRefs(root);
   return root;
 }
 
 template <class TSet, class TRoom>
-LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look) {
+LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLook& look, const WaterLook& waterLook) {
   engine::SceneNode* node = s.CreateNode(ThemeName(look) + " Set", parent);
   TSet* set = node->AddComponent<TSet>();
   engine::Material* water =
@@ -387,8 +390,8 @@ LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLoo
     engine::SceneNode* roomNode = s.CreateNode(r.Name, node);
     TRoom* room = roomNode->AddComponent<TRoom>();
     if constexpr (std::is_same_v<TRoom, DefaultRoom>) room->m_WaterColor = r.WaterColor;
-    engine::SceneNode* w = Part(s, roomNode, "Water", "Plane", water, {0, kWaterLevel, 0},
-                             {kWaterSize / kPlaneMeshSize, 1, kWaterSize / kPlaneMeshSize});
+    engine::SceneNode* w = Part(s, roomNode, "Water", "Plane", water, {0, waterLook.Level, 0},
+                                {waterLook.Size / kPlaneMeshSize, 1, waterLook.Size / kPlaneMeshSize});
     w->GetComponent<engine::MeshRenderer>()->CastShadows = false;
     auto* tint = w->AddComponent<RoomWater>();
     tint->m_Material = water;
@@ -398,7 +401,7 @@ LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLoo
     drift->Material = water;
     drift->AnimationDir = {1, 0.6f};
     drift->AnimationSpeed = 0.35f;
-    BuildRoomProps(s, roomNode, r, look);
+    BuildRoomProps(s, roomNode, r, look, waterLook);
     roomNode->SetActive(false);
   }
   if constexpr (std::is_same_v<TSet, DefaultLevelTheme>) set->m_WaterMaterial = water;
@@ -406,10 +409,6 @@ LevelTheme* BuildSet(engine::Scene& s, engine::SceneNode* parent, const ThemeLoo
 }
 
 }  // namespace
-
-void RoomWater::OnEnable() {
-  if (m_Material) m_Material->SetColor("_Color", m_Color);
-}
 
 bool IsKnownProp(std::string_view name) { return FindProp(name) != nullptr; }
 
@@ -442,11 +441,6 @@ engine::SceneNode* BuildProp(engine::Scene& s, engine::SceneNode* parent, std::s
   return root;
 }
 
-void RunSetRefs(engine::SceneNode* n) {
-  for (int i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->SetRefs();
-  for (int i = 0; i < n->ChildCount(); ++i) RunSetRefs(n->GetChild(i));
-}
-
 std::string TilePrefabName(eLevelTheme theme) { return "Tile_" + std::string(engine::EnumName(theme)); }
 std::string BillboardPrefabName(eLevelTheme theme) { return "Billboard_" + std::string(engine::EnumName(theme)); }
 
@@ -454,8 +448,9 @@ void RegisterThemePrefabs(const LevelThemesLook& looks) {
   for (const ThemeLook& look : looks.Themes) {
     engine::PrefabRegistry::Register(
         {TilePrefabName(look.Theme), [look](engine::Scene& s, engine::SceneNode* p) { return BuildTile(s, p, look); }});
-    engine::PrefabRegistry::Register({BillboardPrefabName(look.Theme), [look](engine::Scene& s, engine::SceneNode* p) {
-                                        return BuildBillboard(s, p, look);
+    engine::PrefabRegistry::Register({BillboardPrefabName(look.Theme),
+                                      [look, water = looks.Water](engine::Scene& s, engine::SceneNode* p) {
+                                        return BuildBillboard(s, p, look, water);
                                       }});
   }
 }
@@ -463,11 +458,11 @@ void RegisterThemePrefabs(const LevelThemesLook& looks) {
 void BuildThemeSets(engine::Scene& scene, engine::SceneNode* parent, const LevelThemesLook& looks) {
   for (const ThemeLook& look : looks.Themes) {
     LevelTheme* set = nullptr;
-    if (look.SetClass == "Coral") set = BuildSet<CoralLevelTheme, CoralRoom>(scene, parent, look);
-    else if (look.SetClass == "Slate") set = BuildSet<SlateLevelTheme, SlateRoom>(scene, parent, look);
-    else if (look.SetClass == "Ivory") set = BuildSet<IvoryLevelTheme, IvoryRoom>(scene, parent, look);
-    else if (look.SetClass == "School") set = BuildSet<SchoolLevelTheme, SchoolRoom>(scene, parent, look);
-    else set = BuildSet<DefaultLevelTheme, DefaultRoom>(scene, parent, look);
+    if (look.SetClass == "Coral") set = BuildSet<CoralLevelTheme, CoralRoom>(scene, parent, look, looks.Water);
+    else if (look.SetClass == "Slate") set = BuildSet<SlateLevelTheme, SlateRoom>(scene, parent, look, looks.Water);
+    else if (look.SetClass == "Ivory") set = BuildSet<IvoryLevelTheme, IvoryRoom>(scene, parent, look, looks.Water);
+    else if (look.SetClass == "School") set = BuildSet<SchoolLevelTheme, SchoolRoom>(scene, parent, look, looks.Water);
+    else set = BuildSet<DefaultLevelTheme, DefaultRoom>(scene, parent, look, looks.Water);
     set->m_Theme = look.Theme;
     set->m_SkyMaterial = MaterialFor(look.SkyMaterial.empty() ? "Sky_" + ThemeName(look) : look.SkyMaterial, look.SkyColor);
     set->m_SkyColor = look.SkyColor;

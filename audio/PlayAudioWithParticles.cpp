@@ -1,4 +1,4 @@
-#include "app/PlayAudioWithParticles.h"
+#include "audio/PlayAudioWithParticles.h"
 
 #include "engine/scene/SceneNode.h"
 

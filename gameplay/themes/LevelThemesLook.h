@@ -1,5 +1,6 @@
-// Authored content: the 3D sets of the level themes with their rooms, and the tile and
-// billboard models of each theme as prefabs, built from data/LevelThemes.json.
+// How the level themes look in 3D (data/LevelThemes.json): each theme's set with its rooms,
+// sky, fog and shadows, its tile and billboard models and the colours of its props; and the
+// water every room stands in.
 #pragma once
 #include <string>
 #include <string_view>
@@ -7,9 +8,6 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/base/Math.h"
-#include "engine/render/Material.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/Scene.h"
 #include "gameplay/themes/LevelThemeTypes.h"
 
 namespace tilefall {
@@ -60,48 +58,19 @@ struct ThemeLook {
             BillboardFrameColor, DollColor, DollHeadColor)
 };
 
+// Every room's water: a square plane Size world units wide at height Level; the volume that
+// drowns characters lies just under it.
+struct WaterLook {
+  float Level = -0.6f;
+  float Size = 120;
+  TF_FIELDS(Level, Size)
+};
+
 struct LevelThemesLook {
   static constexpr std::string_view kAssetFile = "LevelThemes.json";
+  WaterLook Water;
   std::vector<ThemeLook> Themes;
-  TF_FIELDS(Themes)
+  TF_FIELDS(Water, Themes)
 };
-
-// Every room's water: a wide plane at this height whose material the level theme tints.
-// kWaterSize is its width in world units; the "Plane" mesh is kPlaneMeshSize wide unscaled.
-inline constexpr float kWaterLevel = -0.6f;
-inline constexpr float kWaterSize = 120;
-inline constexpr float kPlaneMeshSize = 10;
-// Props stay out of this box around the origin (the largest grid, its billboard and the
-// camera's view of them): |x| < kClearHalfWidth and kClearNearZ < z < kClearFarZ.
-inline constexpr float kClearHalfWidth = 10.5f;
-inline constexpr float kClearNearZ = -30;
-inline constexpr float kClearFarZ = 12.5f;
-
-// On a room's water plane: tints the shared water material with the room's colour whenever
-// the room switches on, whichever level-theme class owns the room.
-class RoomWater : public engine::Component {
- public:
-  engine::Material* m_Material = nullptr;
-  engine::Color m_Color{0.2f, 0.5f, 0.8f, 1};
-  void OnEnable() override;
-};
-
-// Whether BuildProp knows how to make a prop of that name.
-bool IsKnownProp(std::string_view name);
-// Builds the named prop from primitives in the theme's palette, standing on the node's origin;
-// nullptr for an unknown name.
-engine::SceneNode* BuildProp(engine::Scene& scene, engine::SceneNode* parent, std::string_view name, const ThemeLook& look);
-
-// Runs the authoring step (SetRefs) of every component in the subtree.
-void RunSetRefs(engine::SceneNode* root);
-
-// Prefab names of a theme's tile and billboard models.
-std::string TilePrefabName(eLevelTheme theme);
-std::string BillboardPrefabName(eLevelTheme theme);
-
-// Registers the tile and billboard prefabs of every theme.
-void RegisterThemePrefabs(const LevelThemesLook& look);
-// Builds every theme's set (inactive) with its rooms under `parent`.
-void BuildThemeSets(engine::Scene& scene, engine::SceneNode* parent, const LevelThemesLook& look);
 
 }  // namespace tilefall

@@ -1,5 +1,6 @@
 // How each skin looks (data/Skins.json): colours and pattern of the body parts, props worn on
-// the bones, and whether it shows a number. One entry per skin-shop item, matched by name.
+// the bones, and whether it shows a number; one entry per skin-shop item, matched by name. Also
+// the figure every skin is built on.
 #pragma once
 #include <string>
 #include <string_view>
@@ -36,10 +37,22 @@ struct SkinLook {
   TF_FIELDS(Name, SkinColor, Shirt, Pants, Shoes, Pattern, PatternColor, PatternScale, IsUseNumber, NumberColor, Props)
 };
 
+// The figure every skin is built on, and the character prefabs around it: world units and kg.
+struct FigureLook {
+  float Height = 1.5f;       // the ragdoll's skeleton, feet to crown
+  float BodyRadius = 0.3f;   // the main body's capsule, standing on its feet
+  float BodyHeight = 1.45f;
+  float BodyMass = 60;
+  float KickReach = 0.5f;    // radius of the volume that deals kicks while running
+  float KickReachHeight = 0.75f;
+  TF_FIELDS(Height, BodyRadius, BodyHeight, BodyMass, KickReach, KickReachHeight)
+};
+
 struct SkinLooks {
   static constexpr std::string_view kAssetFile = "Skins.json";
+  FigureLook Figure;
   std::vector<SkinLook> Skins;
-  TF_FIELDS(Skins)
+  TF_FIELDS(Figure, Skins)
 };
 
 }  // namespace tilefall

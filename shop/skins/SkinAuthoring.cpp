@@ -1,30 +1,19 @@
-#include "app/CharacterContent.h"
+#include "shop/skins/SkinAuthoring.h"
 
 #include <memory>
-#include <type_traits>
 
-#include "app/AuthoredContent.h"
-#include "app/KickDemo.h"
-#include "app/PlayAudioWithParticles.h"
-#include "core/pools/AutoReturnPoolElement.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/Puppet.h"
 #include "engine/render/Material.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/PrefabRegistry.h"
-#include "gameplay/bots/Bot.h"
-#include "gameplay/characters/Character.h"
-#include "gameplay/player/Player.h"
-#include "gameplay/characters/CharacterTriggers.h"
+#include "engine/scene/Scene.h"
 #include "shop/skins/Skin.h"
-#include "shop/skins/SkinSelector.h"
 
 namespace tilefall {
 
@@ -33,13 +22,6 @@ using engine::Quat;
 using engine::Vec3;
 
 namespace {
-
-// Figure size: a chunky 1.5-unit figure reads well from the camera and fits a tile.
-constexpr float kFigureHeight = 1.5f;
-constexpr float kBodyRadius = 0.3f;
-constexpr float kBodyHeight = 1.45f;
-constexpr float kBodyMass = 60;
-constexpr float kTileTop = 0.15f;
 
 int Layer(const char* name) {
   engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
@@ -74,27 +56,6 @@ engine::MeshRenderer* Mesh(engine::Scene& s, engine::SceneNode* parent, const st
   return r;
 }
 
-// A one-shot burst of particles.
-struct BurstLook {
-  int Count;
-  float Lifetime, Speed, Size, Spread, Gravity;
-  Color Start, End;
-};
-
-void Burst(engine::SceneNode* node, const BurstLook& b) {
-  auto* p = node->AddComponent<engine::ParticleSystem>();
-  p->Burst = b.Count;
-  p->EmissionRate = 0;
-  p->Duration = 0.1f;
-  p->StartLifetime = b.Lifetime;
-  p->StartSpeed = b.Speed;
-  p->StartSize = b.Size;
-  p->SpreadAngle = b.Spread;
-  p->Gravity = b.Gravity;
-  p->StartColor = b.Start;
-  p->EndColor = b.End;
-}
-
 const std::shared_ptr<const engine::AnimatorController>& CharacterController() {
   static const std::shared_ptr<const engine::AnimatorController> controller = [] {
     auto c = std::make_shared<engine::AnimatorController>();
@@ -125,7 +86,7 @@ Color PartColor(const SkinLook& look, int bone) {
   }
 }
 
-engine::SceneNode* BuildSkin(engine::Scene& s, engine::SceneNode* parent, const SkinLook& look) {
+engine::SceneNode* BuildSkin(engine::Scene& s, engine::SceneNode* parent, const SkinLook& look, const FigureLook& figure) {
   engine::SceneNode* root = s.CreateNode(look.Name, parent);
   auto* skin = root->AddComponent<VantrelSDKSlim::Shop::Skin>();
   skin->m_ItemName = look.Name;
@@ -138,17 +99,17 @@ engine::SceneNode* BuildSkin(engine::Scene& s, engine::SceneNode* parent, const 
   engine::SceneNode* bodyNode = s.CreateNode("Body", root);
   SetLayer(bodyNode, Layer("Characters"));
   auto* body = bodyNode->AddComponent<engine::Rigidbody>();
-  body->SetMass(kBodyMass);
+  body->SetMass(figure.BodyMass);
   body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
   body->SetAngularDrag(0);
   auto* capsule = bodyNode->AddComponent<engine::CapsuleCollider>();
-  capsule->SetRadius(kBodyRadius);
-  capsule->SetHeight(kBodyHeight);
-  capsule->SetCenter({0, kBodyHeight / 2, 0});
+  capsule->SetRadius(figure.BodyRadius);
+  capsule->SetHeight(figure.BodyHeight);
+  capsule->SetCenter({0, figure.BodyHeight / 2, 0});
   capsule->SetMaterial({0.0f, 0.0f});  // slides along rivals and tile edges instead of sticking
 
   // The ragdoll and the parts that show it.
-  const engine::Skeleton skeleton = engine::Skeleton::Humanoid(kFigureHeight);
+  const engine::Skeleton skeleton = engine::Skeleton::Humanoid(figure.Height);
   engine::SceneNode* puppetNode = s.CreateNode("Puppet", root);
   auto* puppet = puppetNode->AddComponent<engine::Puppet>();
   puppet->Build(skeleton, Layer("Ragdoll"));
@@ -203,77 +164,7 @@ engine::SceneNode* BuildSkin(engine::Scene& s, engine::SceneNode* parent, const 
          prop.Scale, prop.Rotation);
   }
   skin->m_DeadMaterial = Paint("Skin_Dead", {0.55f, 0.58f, 0.62f, 1});
-  RunSetRefs(root);
-  return root;
-}
-
-template <class TCharacter>
-engine::SceneNode* BuildCharacter(engine::Scene& s, engine::SceneNode* parent, const std::string& name, bool bot,
-                                  const std::vector<VantrelSDKSlim::SkinTemplate>& skins) {
-  engine::SceneNode* root = s.CreateNode(name, parent);
-  // Before the selector, so the body hears the first skin selection.
-  auto* character = root->AddComponent<TCharacter>();
-  auto* selector = root->AddComponent<VantrelSDKSlim::SkinSelector>();
-  selector->m_IsInstantiate = true;
-  selector->m_IsManualSelection = bot;
-  selector->m_SkinTemplates = skins;
-
-  // Follows the main body; carries the kick volumes (a body of its own so they report touches).
-  engine::SceneNode* move = s.CreateNode("Move Object", root);
-  const int triggers = Layer("Triggers");
-  SetLayer(move, triggers);
-  move->AddComponent<engine::Rigidbody>()->SetKinematic(true);
-  engine::SceneNode* kick = s.CreateNode("Kick Volume", move);
-  SetLayer(kick, triggers);
-  auto* kickTrigger = kick->AddComponent<KickTrigger>();
-  kickTrigger->TargetCharacter = character;
-  auto* reach = kick->AddComponent<engine::SphereCollider>();  // deals kicks while running
-  reach->SetIsTrigger(true);
-  reach->SetRadius(0.5f);
-  reach->SetCenter({0, 0.75f, 0});
-  auto* hit = kick->AddComponent<engine::CapsuleCollider>();  // receives kicks
-  hit->SetIsTrigger(true);
-  hit->SetRadius(kBodyRadius + 0.02f);
-  hit->SetHeight(kBodyHeight);
-  hit->SetCenter({0, kBodyHeight / 2, 0});
-  s.CreateNode("Ground Trigger", move)->AddComponent<GroundTrigger>();
-  s.CreateNode("Target", move)->SetLocalPosition({0, 1.0f, 0});
-
-  engine::SceneNode* shadow = s.CreateNode("Fake Shadow", root);
-  shadow->SetPosition({0, kTileTop + 0.012f, 0});
-  shadow->SetLocalScale({0.85f, 1, 0.85f});
-  auto* blob = shadow->AddComponent<engine::MeshRenderer>();
-  blob->Mesh = "Blob";
-  blob->SharedMaterial = Paint("Blob Shadow", {0, 0, 0, 0.45f});
-  blob->CastShadows = false;
-  blob->ReceiveShadows = false;
-  blob->SetEnabled(false);
-
-  // A puff of sparks along the kick.
-  engine::SceneNode* kickParticles = s.CreateNode("Kick Particles", root);
-  Burst(kickParticles, {14, 0.45f, 3.5f, 0.12f, 55, 4, {1, 0.95f, 0.6f, 1}, {1, 1, 1, 0}});
-  kickParticles->AddComponent<engine::AudioSource>()->Clip = "kick_thud";  // with each puff
-  kickParticles->AddComponent<PlayAudioWithParticles>();
-  if constexpr (std::is_same_v<TCharacter, Bot>) {
-    // A little burst over the head when kicked (off in the shipped tuning), and the point that
-    // stays at the kick body.
-    Burst(s.CreateNode("Kick Emoji", root), {6, 0.8f, 1.5f, 0.2f, 25, -1, {1, 0.85f, 0.2f, 1}, {1, 0.5f, 0.2f, 0}});
-    s.CreateNode("Kick Detector", root);
-  }
-  RunSetRefs(root);
-  return root;
-}
-
-engine::SceneNode* BuildKillVfx(engine::Scene& s, engine::SceneNode* parent) {
-  engine::SceneNode* root = s.CreateNode("KillVFX", parent);
-  // A splash of droplets thrown up and falling back.
-  Burst(root, {36, 0.9f, 5.5f, 0.16f, 32, 12, {0.85f, 0.95f, 1, 1}, {0.5f, 0.8f, 1, 0}});
-  auto* splash = root->AddComponent<engine::AudioSource>();  // the pool enables it at each death
-  splash->Clip = "splash";
-  splash->PlayOnAwake = true;
-  auto* back = root->AddComponent<AutoReturnPoolElement>();
-  back->m_PoolType = ePoolType::KillVFX;
-  back->m_Delay = 1.5f;
+  engine::RunSetRefs(root);
   return root;
 }
 
@@ -281,34 +172,15 @@ engine::SceneNode* BuildKillVfx(engine::Scene& s, engine::SceneNode* parent) {
 
 std::string SkinPrefabName(const std::string& itemName) { return "Skin/" + itemName; }
 
-void RegisterCharacterPrefabs(const SkinLooks& looks) {
+std::vector<VantrelSDKSlim::SkinTemplate> RegisterSkinPrefabs(const SkinLooks& looks) {
   std::vector<VantrelSDKSlim::SkinTemplate> templates;
   for (const SkinLook& look : looks.Skins) {
     templates.push_back({look.Name, SkinPrefabName(look.Name)});
-    engine::PrefabRegistry::Register(
-        {SkinPrefabName(look.Name), [look](engine::Scene& s, engine::SceneNode* p) { return BuildSkin(s, p, look); }});
+    engine::PrefabRegistry::Register({SkinPrefabName(look.Name), [look, figure = looks.Figure](engine::Scene& s, engine::SceneNode* p) {
+                                        return BuildSkin(s, p, look, figure);
+                                      }});
   }
-  engine::PrefabRegistry::Register({"Player", [templates](engine::Scene& s, engine::SceneNode* p) {
-                                      return BuildCharacter<Player>(s, p, "Player", false, templates);
-                                    }});
-  engine::PrefabRegistry::Register({"Bot", [templates](engine::Scene& s, engine::SceneNode* p) {
-                                      return BuildCharacter<Bot>(s, p, "Bot", true, templates);
-                                    }});
-  engine::PrefabRegistry::Register({"Demo Runner", [templates](engine::Scene& s, engine::SceneNode* p) {
-                                      return BuildCharacter<DemoRunner>(s, p, "Demo Runner", true, templates);
-                                    }});
-  engine::PrefabRegistry::Register({"KillVFX", [](engine::Scene& s, engine::SceneNode* p) { return BuildKillVfx(s, p); }});
-}
-
-engine::SceneNode* BuildWaterVolume(engine::Scene& scene, engine::SceneNode* parent) {
-  engine::SceneNode* node = scene.CreateNode("Water Volume", parent);
-  SetLayer(node, Layer("Water"));
-  node->SetPosition({0, kWaterLevel - 0.3f - 5, 0});
-  node->AddComponent<FallTrigger>();
-  auto* volume = node->AddComponent<engine::BoxCollider>();
-  volume->SetIsTrigger(true);
-  volume->SetSize({kWaterSize, 10, kWaterSize});
-  return node;
+  return templates;
 }
 
 }  // namespace tilefall

@@ -1,4 +1,4 @@
-#include "app/ScreensContent.h"
+#include "ui/screens/ScreensAuthoring.h"
 
 #include <cstdio>
 #include <string>
