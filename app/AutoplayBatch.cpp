@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/NumberFormat.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/time/Timers.h"
@@ -100,11 +101,12 @@ void BatchRecorder::Update() {
 }
 
 std::string SummaryLine(const LevelResult& r) {
-  char line[256];
-  std::snprintf(line, sizeof line, "level %d (%s, %dx%d, %d bots): %s in %.1f s after %d round%s, %d kick%s, %d bot%s fallen",
-                r.Level, r.Theme.c_str(), r.Grid, r.Grid, r.Bots, r.Won ? "won" : "lost", r.Duration, r.Rounds,
-                r.Rounds == 1 ? "" : "s", r.Kicks, r.Kicks == 1 ? "" : "s", r.BotsFallen, r.BotsFallen == 1 ? "" : "s");
-  return line;
+  auto count = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+  const std::string grid = std::to_string(r.Grid);
+  const std::string seconds = engine::FormatNumber(r.Duration, "0.0", engine::Culture::Invariant());
+  return "level " + std::to_string(r.Level) + " (" + r.Theme + ", " + grid + "x" + grid + ", " +
+         std::to_string(r.Bots) + " bots): " + (r.Won ? "won" : "lost") + " in " + seconds + " s after " +
+         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen";
 }
 
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
@@ -125,24 +127,6 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
   return report.dump(2) + "\n";
 }
 
-bool CheckReportPath(const std::string& path, std::string* why) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    *why = "\"" + path + "\" is a folder";
-    return false;
-  }
-  const fs::path probe = fs::path(path).concat(".tmp");
-  std::ofstream out(probe, std::ios::trunc);
-  if (!out) {
-    *why = "cannot write \"" + probe.string() + "\"";
-    return false;
-  }
-  out.close();
-  fs::remove(probe, ec);
-  return true;
-}
-
 int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   auto* recorder = engine.GetScene().CreateNode("BatchRecorder")->AddComponent<BatchRecorder>();
   recorder->LevelsWanted = static_cast<int>(*options.Levels);
@@ -151,22 +135,18 @@ int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
     const int fps = engine::Application::TargetFrameRate();
     engine.Frame(1.0 / (fps > 0 ? fps : 60));
   }
-  if (options.ReportPath.empty()) return 0;
-  namespace fs = std::filesystem;
-  const fs::path tmp = fs::path(options.ReportPath).concat(".tmp");
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    out << ReportJson(seed, recorder->Results);
-    if (!out) {
-      std::fprintf(stderr, "tilefall: cannot write the report to %s\n", options.ReportPath.c_str());
-      return 2;
-    }
+  if (!recorder->Done() && !engine::Application::QuitRequested()) {
+    const std::string line = "tilefall: warning: --frames " + std::to_string(limit) + " stopped the batch after " +
+                             std::to_string(recorder->Results.size()) + " of " + std::to_string(*options.Levels) +
+                             " levels";
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
-  std::error_code ec;
-  fs::rename(tmp, options.ReportPath, ec);
-  if (ec) {
-    std::fprintf(stderr, "tilefall: cannot write the report to %s: %s\n", options.ReportPath.c_str(), ec.message().c_str());
-    return 2;
+  if (options.ReportPath.empty()) return 0;
+  // The path was checked before the batch; what fails now (a full disk) fails the run as a
+  // screenshot's write does.
+  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results))) {
+    std::fprintf(stderr, "tilefall: --report: %s\n", failed->c_str());
+    return 1;
   }
   return 0;
 }

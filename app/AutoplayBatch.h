@@ -60,9 +60,8 @@ class BatchRecorder : public engine::Component {
 // The report as the batch writes it (byte-identical for the same seed and a fresh store).
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results);
 std::string SummaryLine(const LevelResult& r);
-// Runs the batch on an engine whose scene is loaded; returns the process exit code.
+// Runs the batch on an engine whose scene is loaded; returns the process exit code. A batch that
+// --frames stops early says so and reports the levels it played.
 int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed);
-// Whether the report can be written there (checked before playing); the reason when not.
-bool CheckReportPath(const std::string& path, std::string* why);
 
 }  // namespace tilefall

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
+#include <utility>
 
 #include "app/DebugOperations.h"
+#include "engine/platform/OutputFile.h"
 
 namespace tilefall {
 namespace {
 
-bool ParseUnsigned(const std::string& s, uint64_t& out) {
+constexpr uint64_t kMaxFrame = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kMaxSeed = std::numeric_limits<uint64_t>::max();  // the random source takes 64 bits
+constexpr uint64_t kMaxLevels = std::numeric_limits<int>::max();     // the batch counts levels in an int
+
+// Digits only (no sign, no spaces), within [min, max].
+bool ParseInRange(const std::string& s, uint64_t min, uint64_t max, uint64_t& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return ec == std::errc() && p == s.data() + s.size() && out >= min && out <= max;
+}
+
+std::string Range(uint64_t min, uint64_t max) {
+  return "a number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
 // One line per debug operation: name, key, what it does, in columns.
@@ -35,15 +47,18 @@ std::string DebugOperationsText() {
 std::string UsageText() {
   return "usage: tilefall [options]\n"
          "  --headless           run without a window, on a virtual clock (60 frames per game second)\n"
-         "  --frames N           stop after N frames (headless default: 600)\n"
+         "  --frames N           stop after N frames, 1 to " + std::to_string(kMaxFrame) + " (headless default: " +
+         std::to_string(kHeadlessFrames) + ")\n"
          "  --trace              print one line per game-loop event and state change\n"
          "  --dev                development build: the debug operations below (by --at, or by their\n"
          "                       keys in the window) and the developer overlays are allowed\n"
          "  --at FRAME:OP        run the debug operation OP at that frame (repeatable; needs --dev)\n"
-         "  --seed S             seed of the random source (a number), for repeatable runs\n"
+         "  --seed S             seed of the random source, 0 to " + std::to_string(kMaxSeed) +
+         ", for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
          "  --data DIR           data folder (default: the game's data/ folder)\n"
-         "  --screenshot PATH    write a PNG of the last frame (after --frames N, default 60) and stop;\n"
+         "  --screenshot PATH    write a PNG of the last frame (after --frames N, default " +
+         std::to_string(kScreenshotFrames) + ") and stop;\n"
          "                       with SDL_VIDEODRIVER=offscreen it needs no display\n"
          "  --catalogue-check    check the shop catalogue (Shop.json under --data) and that every released\n"
          "                       identifier (ShopReleased.json) still names its item, print a summary, stop\n"
@@ -51,13 +66,32 @@ std::string UsageText() {
          "                       tab labels) and rewrite Shop.json in place, add its new identifiers to\n"
          "                       ShopReleased.json, then stop; refused if a released identifier would move\n"
          "  --autoplay           the autoplay agent plays, through the same touches a person makes\n"
-         "  --levels N           with --headless --autoplay: play N levels in a row, print one line per\n"
-         "                       level, then stop\n"
+         "  --levels N           with --headless --autoplay: play N levels in a row (1 to " +
+         std::to_string(kMaxLevels) + "),\n"
+         "                       print one line per level, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
          "  --help               show this text\n"
          "\n"
+         "--report, --screenshot and --prefs create a new file or replace a regular file; anything else\n"
+         "there (a folder, a device, a FIFO, a socket, a symbolic link) is refused.\n"
+         "\n"
          "debug operations (OP of --at FRAME:OP; in a --dev window the key beside one runs it):\n" +
          DebugOperationsText();
+}
+
+std::optional<uint64_t> FrameLimit(const Options& o) {
+  if (o.Levels || (!o.Headless && o.ScreenshotPath.empty())) return o.Frames;
+  return o.Frames.value_or(o.Headless ? kHeadlessFrames : kScreenshotFrames);
+}
+
+std::string CheckOutputPaths(const Options& o) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--report", &o.ReportPath}, {"--screenshot", &o.ScreenshotPath}, {"--prefs", &o.PrefsPath}};
+  for (const auto& [option, path] : outputs)
+    if (!path->empty())
+      if (std::optional<std::string> why = engine::CheckOutputTarget(*path))
+        return "tilefall: " + std::string(option) + ": " + *why;
+  return "";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -89,7 +123,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Autoplay = true;
     } else if (a == "--levels") {
       uint64_t n = 0;
-      if (!value(v) || !ParseUnsigned(v, n) || n == 0) return fail("--levels needs a positive number, got \"" + v + "\"");
+      if (!value(v) || !ParseInRange(v, 1, kMaxLevels, n))
+        return fail("--levels needs " + Range(1, kMaxLevels) + ", got \"" + v + "\"");
       o.Levels = n;
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file path");
@@ -98,11 +133,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.Help = true;
     } else if (a == "--frames") {
       uint64_t n = 0;
-      if (!value(v) || !ParseUnsigned(v, n) || n == 0) return fail("--frames needs a positive number, got \"" + v + "\"");
+      if (!value(v) || !ParseInRange(v, 1, kMaxFrame, n))
+        return fail("--frames needs " + Range(1, kMaxFrame) + ", got \"" + v + "\"");
       o.Frames = n;
     } else if (a == "--seed") {
       uint64_t n = 0;
-      if (!value(v) || !ParseUnsigned(v, n)) return fail("--seed needs a non-negative number, got \"" + v + "\"");
+      if (!value(v) || !ParseInRange(v, 0, kMaxSeed, n))
+        return fail("--seed needs " + Range(0, kMaxSeed) + ", got \"" + v + "\"");
       o.Seed = n;
     } else if (a == "--prefs") {
       if (!value(v) || v.empty()) return fail("--prefs needs a file path");
@@ -117,8 +154,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--at needs FRAME:OPERATION");
       auto colon = v.find(':');
       uint64_t frame = 0;
-      if (colon == std::string::npos || !ParseUnsigned(v.substr(0, colon), frame) || frame == 0)
-        return fail("--at needs FRAME:OPERATION with a positive frame, got \"" + v + "\"");
+      if (colon == std::string::npos || !ParseInRange(v.substr(0, colon), 1, kMaxFrame, frame))
+        return fail("--at needs FRAME:OPERATION with FRAME " + Range(1, kMaxFrame) + ", got \"" + v + "\"");
       std::string op = v.substr(colon + 1);
       if (!DebugOperations::Find(op)) return fail("--at: unknown operation \"" + op + "\"");
       o.At.push_back({frame, op});
@@ -131,6 +168,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.CatalogueCheck && o.CatalogueFix) return fail("--catalogue-check and --catalogue-fix are separate commands; give one");
   if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");
   if (!o.ScreenshotPath.empty() && o.Headless) return fail("--screenshot renders a frame, so it cannot be used with --headless");
+  // Legal, but not what anyone means: said once, and the run goes on.
+  if (const std::optional<uint64_t> last = FrameLimit(o))
+    for (const ScheduledOperation& op : o.At)
+      if (op.Frame > *last)
+        r.warnings.push_back("tilefall: warning: --at " + std::to_string(op.Frame) + ":" + op.Operation +
+                             " will not run: the run stops after frame " + std::to_string(*last) +
+                             (o.Frames ? " (--frames)" : " (the default of --frames)"));
   return r;
 }
 

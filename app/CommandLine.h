@@ -30,12 +30,22 @@ struct Options {
   std::string ReportPath;            // with --levels: where the JSON report goes
 };
 
+// Frames a run without --frames plays: headless, and up to a screenshot.
+inline constexpr uint64_t kHeadlessFrames = 600;
+inline constexpr uint64_t kScreenshotFrames = 60;
+// Where the run stops by frames, if it does (a window and a batch run until they are done).
+std::optional<uint64_t> FrameLimit(const Options& options);
+
 struct ParseResult {
   Options options;
-  std::string error;  // empty when the command line is good
+  std::string error;                  // empty when the command line is good
+  std::vector<std::string> warnings;  // whole "tilefall: ..." lines about a good command line
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The files a run writes (--report, --screenshot, --prefs), checked before it starts: the first
+// refusal as a whole "tilefall: ..." line, or empty.
+std::string CheckOutputPaths(const Options& options);
 // The options, then every debug operation with its key.
 std::string UsageText();
 

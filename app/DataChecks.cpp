@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "app/SceneSettings.h"
 #include "game/GameConfig.h"
@@ -15,6 +13,8 @@
 #include "core/pools/ePoolType.h"
 #include "gameplay/themes/LevelThemesLook.h"
 #include "shop/skins/SkinLooks.h"
+#include "engine/platform/NumberFormat.h"
+#include "engine/platform/OutputFile.h"
 
 namespace tilefall {
 namespace {
@@ -29,7 +29,10 @@ std::optional<std::string> RatioFault(const RangeCurve& c) {
   for (int r = 0; r <= 200; ++r)
     if (c.Max(static_cast<float>(r)) > 1.0f || c.Min(static_cast<float>(r)) < 0.0f)
       return "a ratio must stay within 0 and 1 (round " + std::to_string(r) + " gives " +
-             std::to_string(c.Max(static_cast<float>(r)) > 1.0f ? c.Max(static_cast<float>(r)) : c.Min(static_cast<float>(r))) + ")";
+             engine::FormatFloat(c.Max(static_cast<float>(r)) > 1.0f ? c.Max(static_cast<float>(r))
+                                                                      : c.Min(static_cast<float>(r)),
+                                 engine::Culture::Invariant()) +
+             ")";
   return std::nullopt;
 }
 
@@ -226,30 +229,6 @@ std::filesystem::path CommandRoot(const Options& options) {
   return options.DataDir.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(options.DataDir);
 }
 
-// Writes beside the target and renames over it, so the file is always whole.
-std::optional<std::string> WriteAtomically(const std::filesystem::path& target, const std::string& text) {
-  std::filesystem::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return "cannot write " + temp.generic_string();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return "cannot replace " + target.generic_string() + ": " + ec.message();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<engine::AssetError> CheckCatalogue(const Shop::ShopParametersEditor& catalogue, std::string_view file,
@@ -379,16 +358,24 @@ int RunCatalogueFix(const Options& options) {
     return 2;
   }
   const std::vector<std::string> added = released.AddNew(catalogue.Shops);
+  const std::filesystem::path catalogueTarget = store.Root() / Shop::ShopParametersEditor::kAssetFile;
+  const std::filesystem::path releasedTarget = store.Root() / Shop::ShopReleased::kAssetFile;
+  // Both targets before either is written, so a refusal never leaves one file rewritten.
+  for (const std::filesystem::path* target : {&catalogueTarget, &releasedTarget}) {
+    if (target == &releasedTarget && added.empty()) continue;
+    if (auto refused = engine::CheckOutputTarget(*target)) {
+      std::fprintf(stderr, "tilefall: --catalogue-fix: %s\n", refused->c_str());
+      return 2;
+    }
+  }
   // The catalogue first: a list that is written without it would name identifiers it lacks.
-  if (auto failed = WriteAtomically(store.Root() / Shop::ShopParametersEditor::kAssetFile,
-                                    engine::ToJson(catalogue, true) + "\n")) {
-    std::fprintf(stderr, "tilefall: %s\n", failed->c_str());
+  if (auto failed = engine::WriteOutputFile(catalogueTarget, engine::ToJson(catalogue, true) + "\n")) {
+    std::fprintf(stderr, "tilefall: --catalogue-fix: %s\n", failed->c_str());
     return 2;
   }
   if (!added.empty()) {
-    if (auto failed =
-            WriteAtomically(store.Root() / Shop::ShopReleased::kAssetFile, engine::ToJson(released, true) + "\n")) {
-      std::fprintf(stderr, "tilefall: %s\n", failed->c_str());
+    if (auto failed = engine::WriteOutputFile(releasedTarget, engine::ToJson(released, true) + "\n")) {
+      std::fprintf(stderr, "tilefall: --catalogue-fix: %s\n", failed->c_str());
       return 2;
     }
   }

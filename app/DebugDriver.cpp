@@ -1,5 +1,7 @@
 #include "app/DebugDriver.h"
 
+#include <string>
+
 #include "core/debug/ShortcutsManager.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
@@ -16,7 +18,10 @@ void DebugDriver::Update() {
   for (const ScheduledOperation& op : Operations)
     if (op.Frame == frame) {
       engine::Log::Trace("--at " + op.Operation);
-      if (!Run(op.Operation)) engine::Log::Error("--at: " + op.Operation + " could not run");
+      if (Run(op.Operation)) continue;
+      ++Failures;
+      engine::Log::Error("tilefall: --at " + std::to_string(op.Frame) + ":" + op.Operation +
+                         " could not run: nothing to act on at that frame");
     }
 }
 

@@ -11,6 +11,7 @@ namespace tilefall {
 class DebugDriver : public engine::Component {
  public:
   std::vector<ScheduledOperation> Operations;
+  int Failures = 0;  // operations that could not run, each said on one line
   void Update() override;
   // Runs one debug operation by its name through the shortcut tool, as the keys do; false if
   // unknown or it could not run.

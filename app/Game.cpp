@@ -5,6 +5,7 @@
 #include "app/AuthoredScene.h"
 #include "app/AutoplayBatch.h"
 #include "app/CharacterChecks.h"
+#include "app/DebugDriver.h"
 #include "app/DataChecks.h"
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
@@ -96,13 +97,6 @@ int RunGame(const Options& options) {
   if (auto error = PreloadConfiguration(assets)) engine::FatalAssetError(*error);
 
   const bool batch = options.Levels.has_value();
-  if (batch && !options.ReportPath.empty()) {
-    std::string why;
-    if (!CheckReportPath(options.ReportPath, &why)) {
-      std::fprintf(stderr, "tilefall: --report: %s\n", why.c_str());
-      return 2;
-    }
-  }
   // A batch without --prefs plays on a fresh store, so a seed always gives the same report.
   std::unique_ptr<engine::PreferenceStore> store;
   if (batch && options.PrefsPath.empty()) {
@@ -128,7 +122,7 @@ int RunGame(const Options& options) {
       exitCode = RunBatch(engine, options, seed);
     } else if (options.Headless) {
       InstallHeadlessInput(engine);
-      const uint64_t frames = options.Frames.value_or(600);
+      const uint64_t frames = options.Frames.value_or(kHeadlessFrames);
       for (uint64_t i = 0; i < frames && !engine::Application::QuitRequested(); ++i) {
         const int fps = engine::Application::TargetFrameRate();
         engine.Frame(1.0 / (fps > 0 ? fps : 60));
@@ -136,6 +130,9 @@ int RunGame(const Options& options) {
     } else {
       exitCode = RunWindowed(engine, options);
     }
+    // An --at operation that could not run has said so; the run did not do all it was asked.
+    const DebugDriver* at = engine.GetScene().FindObjectOfType<DebugDriver>();
+    if (at && at->Failures > 0 && exitCode == 0) exitCode = 1;
     engine.SetPaused(true);  // flushes the store
   }
   ResetConfigurationCaches();

@@ -1,6 +1,5 @@
 #include "app/KickDemo.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/GameManagerBase.h"
@@ -8,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberFormat.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
@@ -102,9 +102,9 @@ bool KickDemo::begin() {
   m_Runner = runner;
   m_Wait = kLandingWait;
   if (engine::Log::TraceEnabled()) {
-    char where[64];
-    std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(spot.x), static_cast<double>(spot.z));
-    engine::Log::Trace(std::string("kick demo: a runner charges a bot standing at ") + where);
+    const engine::Culture& c = engine::Culture::Invariant();
+    engine::Log::Trace("kick demo: a runner charges a bot standing at (" + engine::FormatNumber(spot.x, "0.0", c) +
+                       ", " + engine::FormatNumber(spot.z, "0.0", c) + ")");
   }
   return true;
 }

@@ -92,8 +92,9 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   engine.SetRender([&window, &engine] { window->RenderFrame(engine.GetTime().UnscaledTime()); });
 
   const bool screenshot = !options.ScreenshotPath.empty();
-  const std::optional<uint64_t> frames = screenshot ? std::optional<uint64_t>(options.Frames.value_or(60)) : options.Frames;
+  const std::optional<uint64_t> frames = FrameLimit(options);
   int exitCode = 0;
+  bool shot = false;
   engine::SteadyClock clock;
   double last = clock.Now();
   for (uint64_t i = 0; (!frames || i < *frames) && !engine::Application::QuitRequested(); ++i) {
@@ -111,14 +112,21 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
     }
     if (screenshot && i + 1 == *frames) {
       const auto pixels = renderer.ReadPixels(window->DrawableWidth(), window->DrawableHeight());
+      shot = true;
       if (!engine::Renderer::WritePng(options.ScreenshotPath, window->DrawableWidth(), window->DrawableHeight(), pixels,
                                       &error)) {
-        std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+        std::fprintf(stderr, "tilefall: --screenshot: %s\n", error.c_str());
         exitCode = 1;
       }
     }
     audio.Pump(engine.GetScene());
     window->Present();
+  }
+  if (screenshot && !shot) {
+    // Closed or quit before the frame: no picture, and no silent success either.
+    std::fprintf(stderr, "tilefall: --screenshot: nothing written to \"%s\": the run stopped before frame %s\n",
+                 options.ScreenshotPath.c_str(), std::to_string(*frames).c_str());
+    exitCode = 1;
   }
   // The hooks hold the window, which goes before the engine.
   engine.SetInputPump(nullptr);

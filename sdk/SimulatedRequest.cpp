@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberFormat.h"
 
 namespace sdk {
 namespace {
@@ -22,6 +23,9 @@ uint64_t NameHash(std::string_view name) {
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// As the data file would write it, whatever the locale.
+std::string Text(float v) { return engine::FormatFloat(v, engine::Culture::Invariant()); }
+
 }  // namespace
 
 std::optional<engine::AssetError> CheckOdds(const RequestOdds& odds, std::string_view file, std::string_view path) {
@@ -33,16 +37,16 @@ std::optional<engine::AssetError> CheckOdds(const RequestOdds& odds, std::string
     return e;
   };
   if (!(odds.SuccessRate >= 0 && odds.SuccessRate <= 1))
-    return fault("SuccessRate", "a rate must lie within 0 and 1, got " + std::to_string(odds.SuccessRate));
+    return fault("SuccessRate", "a rate must lie within 0 and 1, got " + Text(odds.SuccessRate));
   if (!(std::isfinite(odds.MinLatency) && odds.MinLatency >= 0))
     return fault("MinLatency",
-                 "a latency must be a number of seconds, 0 or more, got " + std::to_string(odds.MinLatency));
+                 "a latency must be a number of seconds, 0 or more, got " + Text(odds.MinLatency));
   if (!(std::isfinite(odds.MaxLatency) && odds.MaxLatency >= 0))
     return fault("MaxLatency",
-                 "a latency must be a number of seconds, 0 or more, got " + std::to_string(odds.MaxLatency));
+                 "a latency must be a number of seconds, 0 or more, got " + Text(odds.MaxLatency));
   if (odds.MaxLatency < odds.MinLatency)
-    return fault("MaxLatency", "must not be below MinLatency (" + std::to_string(odds.MinLatency) + "), got " +
-                                   std::to_string(odds.MaxLatency));
+    return fault("MaxLatency", "must not be below MinLatency (" + Text(odds.MinLatency) + "), got " +
+                                   Text(odds.MaxLatency));
   return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/platform/OutputFile.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -141,23 +143,9 @@ std::optional<AssetError> AssetStore::WriteText(std::string_view relPath, std::s
     error.Message = "cannot create folder: " + ec.message();
     return error;
   }
-  // Write beside and rename, so a tool that dies mid-write never leaves half a file.
-  fs::path temp = full;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      error.Message = "cannot write file";
-      fs::remove(temp, ec);
-      return error;
-    }
-  }
-  fs::rename(temp, full, ec);
-  if (ec) {
-    error.Message = "cannot replace file: " + ec.message();
-    fs::remove(temp, ec);
+  // Beside and renamed, so a tool that dies mid-write never leaves half a file.
+  if (auto failed = WriteOutputFile(full, text)) {
+    error.Message = *failed;
     return error;
   }
   return std::nullopt;

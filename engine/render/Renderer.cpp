@@ -11,6 +11,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Meshes.h"
@@ -904,8 +905,17 @@ bool Renderer::WritePng(const std::filesystem::path& path, int width, int height
     if (error) *error = "no frame to write to " + path.string();
     return false;
   }
-  if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    if (error) *error = "cannot write " + path.string();
+  // Encoded in memory, then written as every output file is (never over a device or a folder).
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "cannot encode the PNG for " + path.string();
+    return false;
+  }
+  if (auto failed = WriteOutputFile(path, png)) {
+    if (error) *error = *failed;
     return false;
   }
   return true;

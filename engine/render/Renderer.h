@@ -71,6 +71,8 @@ class Renderer {
 
   // The current framebuffer as RGBA rows from the top; empty without GL.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
+  // The pixels as a PNG file, written as engine::WriteOutputFile writes; false with one line
+  // naming the path and the reason.
   static bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba,
                        std::string* error);
 

@@ -11,7 +11,8 @@ using VantrelSDKSlim::ExtensionMethods;
 
 namespace {
 std::string Where(engine::Vec3 p) {
-  return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.z) + ")";
+  const engine::Culture& c = engine::Culture::Invariant();
+  return "(" + engine::FormatFloat(p.x, c) + ", " + engine::FormatFloat(p.z, c) + ")";
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "gameplay/GamePlayVariablesEditor.h"
 #include "core/pools/PoolManager.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberFormat.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
@@ -36,11 +37,7 @@ std::string Who(const Character& c) {
   return "#" + std::to_string(c.Node()->GetInstanceID());
 }
 
-std::string Fixed2(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
-  return text;
-}
+std::string Fixed2(float v) { return engine::FormatNumber(v, "0.00", engine::Culture::Invariant()); }
 
 std::string Where(engine::Vec3 p) { return "(" + Fixed2(p.x) + ", " + Fixed2(p.z) + ")"; }
 

@@ -58,8 +58,11 @@ TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {
     std::string args;
     const char* expect;
   } cases[] = {
-      {"--headless --autoplay --levels 0 --seed 1", "--levels needs a positive number"},
-      {"--headless --autoplay --levels 2 --seed -1", "--seed needs a non-negative number"},
+      {"--headless --autoplay --levels 0 --seed 1", "--levels needs a number from 1 to 2147483647, got \"0\""},
+      {"--headless --autoplay --levels 2 --seed -1",
+       "--seed needs a number from 0 to 18446744073709551615, got \"-1\""},
+      // Once an int's worth of levels went round to a negative count and played one level.
+      {"--headless --autoplay --levels 2147483648 --seed 1", "--levels needs a number from 1 to 2147483647"},
       {"--headless --autoplay --levels 2 --seed 1 --report " + (dir / "missing" / "r.json").string(), "--report: cannot write"},
       {"--headless --autoplay --levels 2 --seed 1 --report " + dir.string(), "is a folder"},
       {"--autoplay --levels 2", "needs --headless --autoplay"},
@@ -70,6 +73,17 @@ TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {
     EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
   }
+}
+
+TEST_F(AutoplayBatchTest, FramesThatRunOutBeforeTheLevelsSaySoAndReportWhatWasPlayed) {
+  const fs::path report = dir / "r.json";
+  auto r = Tilefall("--headless --autoplay --levels 3 --seed 7 --frames 200 --report " + report.string());
+  EXPECT_EQ(r.exitCode, 0) << "the run did stop where it was told to\n" << r.out;
+  EXPECT_EQ(r.out, "tilefall: warning: --frames 200 stopped the batch after 0 of 3 levels\n");
+  EXPECT_EQ(nlohmann::json::parse(ReadText(report))["levels"].size(), 0u);
+  auto enough = Tilefall("--headless --autoplay --levels 1 --seed 7 --frames 100000");
+  EXPECT_EQ(enough.exitCode, 0) << enough.out;
+  EXPECT_EQ(enough.out.find("warning"), std::string::npos) << enough.out;
 }
 
 }  // namespace

@@ -318,6 +318,41 @@ TEST_F(CatalogueCommandTest, TheGameRefusesToStartOverABrokenRelease) {
   EXPECT_EQ(Lines(r.out), 1u) << r.out;
 }
 
+// The fix writes two files: one that is not a regular file stops it before either is written, and
+// a link planted at the temporary name beside one is passed over, never followed.
+TEST_F(CatalogueCommandTest, FixWritesRegularFilesOnlyAndNeitherWhenOneIsRefused) {
+  fs::path data = CatalogueOnly();
+  Json shop = ReadJson(data / "Shop.json"), looks = ReadJson(data / "Skins.json");
+  AddSkin(shop["Shops"]["ShopData"]["valueData"][0], looks, "Skin_Cool_3");  // so both files change
+  WriteJson(data / "Shop.json", shop);
+  WriteJson(data / "Skins.json", looks);
+  const std::string shopBefore = ReadText(data / "Shop.json");
+  const fs::path released = data / "ShopReleased.json", kept = dir / "ShopReleased.kept.json";
+  fs::rename(released, kept);
+  fs::create_symlink(kept, released);
+
+  RunResult refused = Tilefall("--catalogue-fix --data " + data.string());
+  EXPECT_EQ(refused.exitCode, 2) << refused.out;
+  EXPECT_EQ(refused.out,
+            "tilefall: --catalogue-fix: \"" + released.string() + "\" is a symbolic link, not a regular file\n");
+  EXPECT_EQ(ReadText(data / "Shop.json"), shopBefore) << "the catalogue is not written either";
+  EXPECT_TRUE(fs::is_symlink(released));
+  EXPECT_EQ(ReadText(kept), ReadText(Source() / "ShopReleased.json"));
+
+  fs::remove(released);
+  fs::copy_file(kept, released);
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "not yours";
+  fs::create_symlink(victim, data / "Shop.json.tmp");
+  RunResult fix = Tilefall("--catalogue-fix --data " + data.string());
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_EQ(ReadText(victim), "not yours");
+  EXPECT_TRUE(fs::is_symlink(data / "Shop.json.tmp"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "Shop.json")));
+  EXPECT_NE(ReadText(released).find("Shop_Skin_Skin_Cool_3_18"), std::string::npos);
+  EXPECT_EQ(Tilefall("--catalogue-check --data " + data.string()).exitCode, 0);
+}
+
 TEST_F(CatalogueCommandTest, FixLeavesAnUnreadableFileAlone) {
   fs::path data = CatalogueOnly();
   std::ofstream(data / "Shop.json") << R"({"Shops": {"ShopData": 5}})";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
       {{"--bogus"}, "--bogus"},
       {{"--frames"}, "--frames"},
       {{"--frames", "abc"}, "abc"},
-      {{"--frames", "0"}, "positive"},
+      {{"--frames", "0"}, "from 1"},
       {{"--frames", "-5"}, "-5"},
       {{"--seed", "1.5"}, "--seed"},
       {{"--at", "10:StartGame"}, "--dev"},
@@ -49,6 +50,86 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
     auto r = ParseCommandLine(c.args);
     EXPECT_FALSE(r.error.empty()) << c.args[0];
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+// The counts behind each number: frames and the seed are 64-bit, the batch counts levels in an
+// int. The edges are taken; one past them is refused with the range, never wrapped.
+TEST(CommandLine, NumbersAreTakenUpToTheEdgesOfTheirRangesAndRefusedPastThem) {
+  using tilefall::Options;
+  const std::string u64 = "18446744073709551615";
+  const std::string frames = "--frames needs a number from 1 to " + u64 + ", got ";
+  const std::string seed = "--seed needs a number from 0 to " + u64 + ", got ";
+  const std::string levels = "--levels needs a number from 1 to 2147483647, got ";
+  const std::string at = "--at needs FRAME:OPERATION with FRAME a number from 1 to " + u64 + ", got ";
+  auto framesOf = [](const Options& o) { return o.Frames.value_or(0); };
+  auto seedOf = [](const Options& o) { return o.Seed.value_or(0); };
+  auto levelsOf = [](const Options& o) { return o.Levels.value_or(0); };
+  auto atOf = [](const Options& o) { return o.At.empty() ? 0 : o.At[0].Frame; };
+  struct Case {
+    std::vector<std::string> args;
+    uint64_t (*read)(const Options&);
+    uint64_t value;      // when taken
+    std::string error;   // else the refusal, without "tilefall: " and " (see --help)"
+  } cases[] = {
+      {{"--frames", "1"}, framesOf, 1, ""},
+      {{"--frames", u64}, framesOf, UINT64_MAX, ""},
+      {{"--frames", "0"}, framesOf, 0, frames + "\"0\""},
+      {{"--frames", "18446744073709551616"}, framesOf, 0, frames + "\"18446744073709551616\""},
+      {{"--frames", "+5"}, framesOf, 0, frames + "\"+5\""},
+      {{"--frames", " 5"}, framesOf, 0, frames + "\" 5\""},
+      {{"--frames"}, framesOf, 0, frames + "\"\""},
+      {{"--seed", "0"}, seedOf, 0, ""},
+      {{"--seed", u64}, seedOf, UINT64_MAX, ""},
+      {{"--seed", "18446744073709551616"}, seedOf, 0, seed + "\"18446744073709551616\""},
+      {{"--seed", "-1"}, seedOf, 0, seed + "\"-1\""},
+      {{"--headless", "--autoplay", "--levels", "2147483647"}, levelsOf, 2147483647, ""},
+      {{"--headless", "--autoplay", "--levels", "2147483648"}, levelsOf, 0, levels + "\"2147483648\""},
+      {{"--headless", "--autoplay", "--levels", "4294967297"}, levelsOf, 0, levels + "\"4294967297\""},
+      {{"--headless", "--autoplay", "--levels", "0"}, levelsOf, 0, levels + "\"0\""},
+      {{"--dev", "--at", u64 + ":StartGame"}, atOf, UINT64_MAX, ""},
+      {{"--dev", "--at", "18446744073709551616:StartGame"}, atOf, 0, at + "\"18446744073709551616:StartGame\""},
+      {{"--dev", "--at", "0:StartGame"}, atOf, 0, at + "\"0:StartGame\""},
+      {{"--dev", "--at", "-3:StartGame"}, atOf, 0, at + "\"-3:StartGame\""},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.args.size() > 1 ? c.args[c.args.size() - 1] : c.args[0];
+    auto r = ParseCommandLine(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.error, "") << shown;
+      EXPECT_EQ(c.read(r.options), c.value) << shown;
+    } else {
+      EXPECT_EQ(r.error, "tilefall: " + c.error + " (see --help)") << shown;
+    }
+  }
+}
+
+// An operation past the last frame the run will play is said once when the command line is read;
+// the run still goes ahead. A window and a batch have no last frame unless --frames gives one.
+TEST(CommandLine, AnOperationPastTheLastFrameIsAWarning) {
+  const std::string past = "tilefall: warning: --at ";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"--headless", "--dev", "--frames", "100", "--at", "100:StartGame"}, {}},
+      {{"--headless", "--dev", "--frames", "100", "--at", "101:StartGame", "--at", "5:ResetGame", "--at", "900:Tap:X"},
+       {past + "101:StartGame will not run: the run stops after frame 100 (--frames)",
+        past + "900:Tap:X will not run: the run stops after frame 100 (--frames)"}},
+      {{"--headless", "--dev", "--at", "600:StartGame"}, {}},
+      {{"--headless", "--dev", "--at", "601:StartGame"},
+       {past + "601:StartGame will not run: the run stops after frame 600 (the default of --frames)"}},
+      {{"--dev", "--screenshot", "s.png", "--at", "61:StartGame"},
+       {past + "61:StartGame will not run: the run stops after frame 60 (the default of --frames)"}},
+      {{"--dev", "--at", "100000:StartGame"}, {}},
+      {{"--headless", "--autoplay", "--levels", "3", "--dev", "--at", "100000:StartGame"}, {}},
+      {{"--headless", "--autoplay", "--levels", "3", "--frames", "50", "--dev", "--at", "51:StartGame"},
+       {past + "51:StartGame will not run: the run stops after frame 50 (--frames)"}},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_EQ(r.error, "") << c.args.back();
+    EXPECT_EQ(r.warnings, c.warnings) << c.args.back();
   }
 }
 

@@ -65,6 +65,30 @@ TEST_F(ProgramTest, TraceShowsScreensAndClicksByName) {
   EXPECT_EQ(Tilefall("--headless --dev --frames 1 --at 1:Tap:").exitCode, 2) << "a tap needs a name";
 }
 
+// What becomes of --at operations that cannot do what they say: past the last frame a warning
+// when the command line is read; one that finds nothing to act on a line when it fails, and the
+// run, which goes on, ends with 1.
+TEST_F(ProgramTest, AtOperationsThatCannotRunSaySoOnOneLine) {
+  struct Case {
+    std::string at;
+    int exitCode;
+    std::string out;
+  } cases[] = {
+      {"--at 10:StartGame", 0, ""},
+      {"--at 10:Tap:NoSuchButton", 1,
+       "tilefall: --at 10:Tap:NoSuchButton could not run: nothing to act on at that frame\n"},
+      {"--at 12:Close:Screen_GDPR", 1,
+       "tilefall: --at 12:Close:Screen_GDPR could not run: nothing to act on at that frame\n"},
+      {"--at 21:StartGame --at 10:StartGame", 0,
+       "tilefall: warning: --at 21:StartGame will not run: the run stops after frame 20 (--frames)\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Tilefall("--headless --dev --frames 20 --prefs " + prefs + " " + c.at);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.at << "\n" << r.out;
+    EXPECT_EQ(r.out, c.out) << c.at;
+  }
+}
+
 TEST_F(ProgramTest, BadOptionsExitWithTwo) {
   RunResult r = Tilefall("--frames nope");
   EXPECT_EQ(r.exitCode, 2);

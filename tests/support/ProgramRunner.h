@@ -17,9 +17,11 @@ struct RunResult {
   std::string out;    // stdout and stderr together
 };
 
-// `args` goes to the shell as written, so quote paths that may hold spaces.
-inline RunResult Tilefall(const std::string& args) {
-  std::string cmd = std::string(TILEFALL_BINARY_DIR) + "/app/tilefall " + args + " 2>&1";
+// `args` goes to the shell as written, so quote paths that may hold spaces. `environment`, if
+// given, is "NAME=value ..." set for the program alone.
+inline RunResult Tilefall(const std::string& args, const std::string& environment = "") {
+  std::string cmd = (environment.empty() ? "" : "env " + environment + " ") + std::string(TILEFALL_BINARY_DIR) +
+                    "/app/tilefall " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -1,5 +1,6 @@
 #include "ui/screens/ScreensAuthoring.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -324,10 +325,12 @@ class FrameTimeLabel : public engine::Component {
     m_Shown = FPSManager::FPSAverageLastUpdate;
     engine::Text* text = m_Text ? m_Text.Get() : (m_Text = Node()->GetComponent<engine::Text>()).Get();
     if (!text) return;
-    char line[32];
-    if (m_Shown > 0) std::snprintf(line, sizeof line, "%d FPS %.1f ms", m_Shown, 1000.0 / m_Shown);
+    char line[64];
+    // Tenths written as integers: the process locale must not turn the point into a comma.
+    const long tenths = m_Shown > 0 ? std::lround(10000.0 / m_Shown) : 0;
+    if (m_Shown > 0) std::snprintf(line, sizeof line, "%d FPS %ld.%ld ms", m_Shown, tenths / 10, tenths % 10);
     else std::snprintf(line, sizeof line, "- FPS");
-    text->Value = line;  // short enough to stay in the string's own buffer
+    text->Value = line;  // short enough (under 16 characters) to stay in the string's own buffer
   }
 
  private:
