@@ -702,7 +702,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
     auto writer = std::make_unique<Writer>(file, false);
     std::string error;
     if (writer->Attach(attempt.db, error)) {
-      return finish(std::move(attempt.values), std::move(writer), aside.empty() ? "" : aside + " and started a fresh store");
+      return finish(std::move(attempt.values), std::move(writer),
+                    aside.empty() ? "" : aside + " and started a fresh store");
     }
     attempt.outcome = eOutcome::NoConnection;
     attempt.rc = SQLITE_NOMEM;  // statements that do not prepare on a set-up connection: worth a retry
@@ -715,7 +716,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
     return finish(std::move(attempt.values), std::make_unique<Writer>(file, true),
                   cannot + " (" + attempt.reason + ")" + kHeld);
   }
-  if (attempt.loaded) return finish(std::move(attempt.values), nullptr, cannot + " (" + attempt.reason + ")" + kNotKept);
+  if (attempt.loaded) {
+    return finish(std::move(attempt.values), nullptr, cannot + " (" + attempt.reason + ")" + kNotKept);
+  }
   return finish({}, nullptr, "cannot read preference store " + name + " (" + attempt.reason + ")" + kNotKept);
 }
 

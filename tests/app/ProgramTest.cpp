@@ -1,14 +1,19 @@
 // Runs the real tilefall program as a child process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "support/ProgramRunner.h"
@@ -27,6 +32,22 @@ void SaveLevel(const fs::path& prefs, int level) {
   auto opened = engine::SqlitePreferenceStore::Open(prefs);
   ASSERT_TRUE(opened.store->Persistent()) << opened.message;
   opened.store->SetInt("HighScoreLevel", level);
+}
+
+// What the file holds under `key`, read as another process would, while the game may run.
+std::optional<int> StoredInt(const fs::path& prefs, const char* key) {
+  std::optional<int> value;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return value;
 }
 
 // The level of the first level load in a --trace run; 0 when there is none.
@@ -293,6 +314,60 @@ TEST_F(ProgramTest, EveryStoreStateStartsTheGame) {
     const RunResult next = Tilefall("--headless --trace --frames 2 --prefs " + file.string());
     EXPECT_EQ(FirstLevel(next.out), c.nextLevel) << next.out;
     EXPECT_EQ(DamagedCopies(dir), c.damagedCopies);
+  }
+}
+
+// The disk takes nothing at start-up, then has room again while the game runs: the win made
+// meanwhile reaches the file within frames, and a SIGTERM afterwards ends the run cleanly.
+TEST_F(ProgramTest, AFullDiskHoldsTheWritesUntilThereIsRoomAgain) {
+  const fs::path file = dir / "prefs.db";
+  SaveLevel(file, 3);
+  StartedTilefall game("--headless --dev --trace --frames 100000000 --at 5:SimulateLevelCompleted --prefs " +
+                           file.string(),
+                       Launch{false, 0});
+  ASSERT_TRUE(game.WaitFor("OnLevelCompleted state=Finished level=3")) << game.Out();
+  EXPECT_NE(game.Out().find("keeping changes in memory and retrying"), std::string::npos) << game.Out();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 3) << "nothing can be written yet";
+
+  rlimit room{};
+  getrlimit(RLIMIT_FSIZE, &room);
+  room.rlim_cur = room.rlim_max;
+  ASSERT_EQ(prlimit(game.Pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (StoredInt(file, "HighScoreLevel") != 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 4) << "the held win is saved while the game runs";
+
+  game.Signal(SIGTERM);
+  const RunResult r = game.Wait();
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.out;
+  EXPECT_EQ(r.out.find("were lost"), std::string::npos) << r.out;
+  EXPECT_EQ(DamagedCopies(dir), 0);
+  EXPECT_EQ(FirstLevel(Tilefall("--headless --trace --frames 2 --prefs " + file.string()).out), 4);
+}
+
+// SIGINT and SIGTERM end a run after its frame, with the store flushed and closed, and the
+// shell's exit code for the signal.
+TEST_F(ProgramTest, QuitSignalsEndTheRunCleanly) {
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    StartedTilefall game("--headless --dev --trace --frames 100000000 --at 5:SimulateLevelCompleted --prefs " +
+                         file.string());
+    ASSERT_TRUE(game.WaitFor("OnLevelCompleted state=Finished level=1")) << game.Out();
+    game.Signal(c.signal);
+    const RunResult r = game.Wait();
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "a closed store leaves no log behind";
+    EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 2);
+    EXPECT_EQ(StoredInt(file, "GameLaunchCount"), 1);
   }
 }
 

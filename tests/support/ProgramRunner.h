@@ -95,8 +95,8 @@ class StartedTilefall {
   bool WaitFor(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (m_Text.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+      const int left = MillisecondsUntil(deadline);
+      if (left <= 0 || !readSome(left)) return false;
     }
     return true;
   }
@@ -107,13 +107,13 @@ class StartedTilefall {
   RunResult Wait(std::chrono::seconds timeout = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
+      const int left = MillisecondsUntil(deadline);
+      if (left <= 0) {
         ADD_FAILURE() << "the program did not end in time:\n" << m_Text;
         kill(m_Pid, SIGKILL);
         break;
       }
-      if (!readSome(static_cast<int>(left.count()))) break;
+      if (!readSome(left)) break;
     }
     int status = 0;
     waitpid(m_Pid, &status, 0);
@@ -125,6 +125,10 @@ class StartedTilefall {
   }
 
  private:
+  static int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+  }
   // False at the end of the output or when nothing came in time.
   bool readSome(int timeoutMs) {
     pollfd p{m_Out, POLLIN, 0};

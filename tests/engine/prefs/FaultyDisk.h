@@ -73,8 +73,12 @@ class FaultyDisk {
   static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
   static int lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
   static int unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-  static int checkReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-  static int fileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+  static int checkReservedLock(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+  }
+  static int fileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+  }
   static int sectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
   static int deviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
   static int shmMap(sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
@@ -100,9 +104,11 @@ class FaultyDisk {
   }
 
   static constexpr sqlite3_io_methods kMethods = {
-      3,         &close,      &read,         &write,  &truncate,   &sync,       &fileSize,
-      &lock,     &unlock,     &checkReservedLock,     &fileControl, &sectorSize, &deviceCharacteristics,
-      &shmMap,   &shmLock,    &shmBarrier,   &shmUnmap, &fetch,    &unfetch,
+      3,
+      &close, &read, &write, &truncate, &sync, &fileSize,
+      &lock, &unlock, &checkReservedLock, &fileControl, &sectorSize, &deviceCharacteristics,
+      &shmMap, &shmLock, &shmBarrier, &shmUnmap,
+      &fetch, &unfetch,
   };
 
   static inline sqlite3_vfs* s_Base = nullptr;
