@@ -85,12 +85,15 @@ std::optional<uint64_t> FrameLimit(const Options& o) {
 }
 
 std::string CheckOutputPaths(const Options& o) {
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"--report", &o.ReportPath}, {"--screenshot", &o.ScreenshotPath}, {"--prefs", &o.PrefsPath}};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--report", &o.ReportPath},
+                                                                  {"--screenshot", &o.ScreenshotPath}};
   for (const auto& [option, path] : outputs)
     if (!path->empty())
       if (std::optional<std::string> why = engine::CheckOutputTarget(*path))
         return "tilefall: " + std::string(option) + ": " + *why;
+  // The store writes in place, and where it cannot write it plays on in memory.
+  if (!o.PrefsPath.empty())
+    if (std::optional<std::string> why = engine::CheckStoreTarget(o.PrefsPath)) return "tilefall: --prefs: " + *why;
   return "";
 }
 

@@ -104,9 +104,9 @@ int RunGame(const Options& options) {
   } else {
     std::filesystem::path prefsPath =
         options.PrefsPath.empty() ? engine::DefaultPreferencesPath() : std::filesystem::path(options.PrefsPath);
+    // Always a store: one that cannot save says so here and the game plays on.
     auto opened = engine::SqlitePreferenceStore::Open(prefsPath);
     if (!opened.message.empty()) std::fprintf(stderr, "tilefall: %s\n", opened.message.c_str());
-    if (!opened.store) return 1;
     store = std::move(opened.store);
   }
 

@@ -1,5 +1,8 @@
 #include "core/StorageManagerBase.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/ConfigSections.h"
 #include "core/HUDVariablesEditor.h"
 #include "engine/platform/Application.h"
@@ -21,20 +24,28 @@ int InitialValueOf(Collectable::eCollectableType t) {
   return it == hud->CollectableData.end() ? 0 : it->second.InitialValue;
 }
 
+int Clamped(int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); }
+
 }  // namespace
 
-int StorageManagerBase::getInt(std::string_view key, int def) {
+int StorageManagerBase::getInt(std::string_view key, int def, Range range) {
   engine::PreferenceStore* p = engine::PreferenceStore::Current();
-  return p ? p->GetInt(key, def) : def;
+  const int v = p ? p->GetInt(key, def) : def;
+  return range.Holds(v) ? v : def;
 }
 
 void StorageManagerBase::setInt(std::string_view key, int v) {
   if (engine::PreferenceStore* p = engine::PreferenceStore::Current()) p->SetInt(key, v);
 }
 
+void StorageManagerBase::increment(std::string_view key, Range range) {
+  const int v = getInt(key, 0, range);
+  setInt(key, v < range.max ? v + 1 : v);
+}
+
 void StorageManagerBase::OnAwakeEvent() {
   Singleton<StorageManager>::OnAwakeEvent();
-  SetGameLaunchCount(GameLaunchCount() + 1);
+  increment("GameLaunchCount", kCount);
 }
 
 void StorageManagerBase::Update() {
@@ -47,19 +58,19 @@ void StorageManagerBase::Update() {
   }
 }
 
-int StorageManagerBase::GameLaunchCount() const { return getInt("GameLaunchCount", 0); }
+int StorageManagerBase::GameLaunchCount() const { return getInt("GameLaunchCount", 0, kCount); }
 void StorageManagerBase::SetGameLaunchCount(int v) { setInt("GameLaunchCount", v); }
 bool StorageManagerBase::IsGDPRConsentGiven() const { return getInt("IsGDPRConsentGiven", 0) == 1; }
 void StorageManagerBase::SetIsGDPRConsentGiven(bool v) { setInt("IsGDPRConsentGiven", v ? 1 : 0); }
-int StorageManagerBase::CurrentLevelAttempts() const { return getInt("CurrentLevelAttempts", 0); }
+int StorageManagerBase::CurrentLevelAttempts() const { return getInt("CurrentLevelAttempts", 0, kCount); }
 void StorageManagerBase::SetCurrentLevelAttempts(int v) { setInt("CurrentLevelAttempts", v); }
-int StorageManagerBase::TotalAttempts() const { return getInt("TotalAttempts", 0); }
+int StorageManagerBase::TotalAttempts() const { return getInt("TotalAttempts", 0, kCount); }
 void StorageManagerBase::SetTotalAttempts(int v) { setInt("TotalAttempts", v); }
-int StorageManagerBase::TotalGameWins() const { return getInt("TotalGameWins", 0); }
+int StorageManagerBase::TotalGameWins() const { return getInt("TotalGameWins", 0, kCount); }
 void StorageManagerBase::SetTotalGameWins(int v) { setInt("TotalGameWins", v); }
-int StorageManagerBase::HighScore() const { return getInt("HighScore", 0); }
+int StorageManagerBase::HighScore() const { return getInt("HighScore", 0, kCount); }
 void StorageManagerBase::SetHighScore(int v) { setInt("HighScore", v); }
-int StorageManagerBase::HighScoreLevel() const { return getInt("HighScoreLevel", DefaultStartlevel); }
+int StorageManagerBase::HighScoreLevel() const { return getInt("HighScoreLevel", DefaultStartlevel, levels()); }
 void StorageManagerBase::SetHighScoreLevel(int v) { setInt("HighScoreLevel", v); }
 bool StorageManagerBase::IsMusicMuted() const { return getInt("IsMusicMuted", 0) == 1; }
 void StorageManagerBase::SetIsMusicMuted(bool v) { setInt("IsMusicMuted", v ? 1 : 0); }
@@ -67,14 +78,14 @@ bool StorageManagerBase::IsSFXMuted() const { return getInt("IsSFXMuted", 0) == 
 void StorageManagerBase::SetIsSFXMuted(bool v) { setInt("IsSFXMuted", v ? 1 : 0); }
 bool StorageManagerBase::IsVibrationOn() const { return getInt("IsVibrationOn", 1) == 1; }
 void StorageManagerBase::SetIsVibrationOn(bool v) { setInt("IsVibrationOn", v ? 1 : 0); }
-int StorageManagerBase::TotalVideosWatched() const { return getInt("TotalVideosWatched", 0); }
+int StorageManagerBase::TotalVideosWatched() const { return getInt("TotalVideosWatched", 0, kCount); }
 void StorageManagerBase::SetTotalVideosWatched(int v) { setInt("TotalVideosWatched", v); }
-int StorageManagerBase::TotalInterstitialsWatched() const { return getInt("TotalInterstitialsWatched", 0); }
+int StorageManagerBase::TotalInterstitialsWatched() const { return getInt("TotalInterstitialsWatched", 0, kCount); }
 void StorageManagerBase::SetTotalInterstitialsWatched(int v) { setInt("TotalInterstitialsWatched", v); }
 
 int StorageManagerBase::CoinsAmount() const {
   if (UseCollectables()) return GetCollectable(eCollectableType::Coin);
-  return getInt("CoinsAmount", 0);
+  return getInt("CoinsAmount", 0, kCoins);
 }
 
 void StorageManagerBase::SetCoinsAmount(int v) {
@@ -99,8 +110,8 @@ void StorageManagerBase::SetCurrentScore(int v) {
 
 void StorageManagerBase::SetGameOverSessionAttempts(int v) {
   if (v > m_GameOverSessionAttempts) {
-    setInt("CurrentLevelAttempts", CurrentLevelAttempts() + 1);
-    setInt("TotalAttempts", TotalAttempts() + 1);
+    increment("CurrentLevelAttempts", kCount);
+    increment("TotalAttempts", kCount);
     m_IsFirstAttempt = false;
   }
   m_GameOverSessionAttempts = v;
@@ -109,25 +120,28 @@ void StorageManagerBase::SetGameOverSessionAttempts(int v) {
 void StorageManagerBase::SetGameWonSessionAttempts(int v) {
   if (v > m_GameWonSessionAttempts) {
     m_IsFirstAttempt = false;
-    setInt("TotalGameWins", TotalGameWins() + 1);
+    increment("TotalGameWins", kCount);
   }
   m_GameWonSessionAttempts = v;
 }
 
 int StorageManagerBase::GetCollectable(eCollectableType t) const {
-  return getInt(Collectable::ToString(t), InitialValueOf(t));
+  return getInt(Collectable::ToString(t), InitialValueOf(t), kCoins);
 }
 
 void StorageManagerBase::SetCollectable(eCollectableType t, int amount) {
   int old = GetCollectable(t);
   setInt(Collectable::ToString(t), amount);
-  OnCollectableAmountChanged.Raise(t, amount - old, amount);
+  OnCollectableAmountChanged.Raise(t, Clamped(int64_t{amount} - old, INT_MIN, INT_MAX), amount);
 }
 
-void StorageManagerBase::AddCollectable(eCollectableType t, int add) { SetCollectable(t, GetCollectable(t) + add); }
+// A sum saturates at the top of the coins' range; below zero it may go, as spending allows.
+void StorageManagerBase::AddCollectable(eCollectableType t, int add) {
+  SetCollectable(t, Clamped(int64_t{GetCollectable(t)} + add, INT_MIN, kCoins.max));
+}
 
 void StorageManagerBase::SubtractCollectable(eCollectableType t, int sub) {
-  SetCollectable(t, GetCollectable(t) - sub);
+  SetCollectable(t, Clamped(int64_t{GetCollectable(t)} - sub, INT_MIN, kCoins.max));
 }
 
 void StorageManagerBase::ClearAllPrefs() {

@@ -1,6 +1,12 @@
 // Typed front of the preference store for the framework's persisted values, plus the per-run
 // counters of the game loop and the ad pacing. Every read and write goes straight to the store.
+// Every stored integer is read through the range of values it may take (levels from the start
+// level up, counts and coins never negative, all with room for the next step); a value outside
+// it reads as the key's default, so a hand-edited or damaged store cannot play "level -5" or
+// overflow on the next win. Booleans take any stored value (only 1 is true). Counters saturate
+// at the top of their range.
 #pragma once
+#include <climits>
 #include <string_view>
 
 #include "core/ExecutionOrder.h"
@@ -11,6 +17,13 @@
 namespace VantrelSDKSlim {
 
 class StorageManager;
+
+// The values a stored integer may take.
+struct StoredRange {
+  int min = INT_MIN;
+  int max = INT_MAX;
+  bool Holds(int v) const { return v >= min && v <= max; }
+};
 
 class StorageManagerBase : public Singleton<StorageManager> {
  public:
@@ -75,8 +88,19 @@ class StorageManagerBase : public Singleton<StorageManager> {
   void OpenPersistentPath();
 
  protected:
-  static int getInt(std::string_view key, int def);
+  using Range = StoredRange;
+  // Far beyond what a player reaches, and far below INT_MAX.
+  static constexpr int kMaxLevel = 1'000'000;
+  static constexpr int kMaxCount = 1'000'000'000;
+  static constexpr Range kCount{0, kMaxCount};
+  static constexpr Range kCoins{0, kMaxCount};
+  Range levels() const { return {DefaultStartlevel, kMaxLevel}; }
+
+  // The stored value when it lies in `range`, else `def`.
+  static int getInt(std::string_view key, int def, Range range = {});
   static void setInt(std::string_view key, int v);
+  // Adds 1 to a stored count, staying within its range.
+  static void increment(std::string_view key, Range range);
 
   int m_CurrentLevel = 0;
   int m_CurrentScore = 0;

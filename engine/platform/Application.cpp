@@ -19,6 +19,7 @@ bool s_Development = false;
 int s_TargetFrameRate = -1;
 std::filesystem::path s_PersistentDataPath;
 std::atomic<bool> s_QuitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "RequestQuit must stay safe in a signal handler");
 std::atomic<int> s_GcRequests{0};
 
 Application::UrlOpener& Opener() {

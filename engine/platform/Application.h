@@ -6,7 +6,8 @@
 //    the folder is not created here.
 //  - OpenURL opens only http, https and market links; anything else is refused with one
 //    Log::Error line. The default opener runs xdg-open directly (no shell) and does not wait.
-// Main thread, except RequestQuit/QuitRequested and the GC counter, which any thread may use.
+// Main thread, except RequestQuit/QuitRequested and the GC counter, which any thread may use;
+// RequestQuit is also safe in a signal handler (a lock-free store).
 #pragma once
 #include <filesystem>
 #include <functional>

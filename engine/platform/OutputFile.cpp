@@ -69,6 +69,21 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 
 }  // namespace
 
+std::optional<std::string> CheckStoreTarget(const fs::path& path) {
+  if (path.empty()) return std::string("an empty path names no file");
+  if (!path.has_filename()) return Quoted(path) + " names a folder, not a file";
+  struct stat st {};
+  // Through a link, to what the store would open; a missing or unreadable target is the store's
+  // own business (it plays on in memory).
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  const char* kind = S_ISDIR(st.st_mode)                            ? "a folder"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                     : S_ISSOCK(st.st_mode)                         ? "a socket"
+                                                                    : "something else";
+  return Quoted(path) + " is " + kind + ", not a regular file";
+}
+
 std::optional<std::string> CheckOutputTarget(const fs::path& path) {
   bool found = false;
   struct stat st {};

@@ -20,6 +20,11 @@ namespace engine {
 // can check its target before it starts.
 std::optional<std::string> CheckOutputTarget(const std::filesystem::path& path);
 
+// Why a file store (a database that writes in place) cannot live at `path`: a folder, a device,
+// a FIFO or a socket there, looked at through a link. A missing, unwritable or unreadable place
+// passes: the store itself falls back to memory for those.
+std::optional<std::string> CheckStoreTarget(const std::filesystem::path& path);
+
 // Writes `bytes` to `path` as the rules say; why not, or nothing once the file is in place.
 std::optional<std::string> WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -29,48 +31,68 @@ constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
 
-// Errors that say nothing about the file's contents: such a file is reported, never moved aside.
+// Codes that say the file's contents are broken; only these get a file moved aside. The rest (a
+// full or failing disk, locks, permissions) says nothing about what the file holds.
 bool IsDamage(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // e.g. another layout under our table's name
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
       return true;
+    default:
+      return false;
   }
 }
 
-enum class eOutcome { Ok, Damaged, Failed };
-
-struct Attempt {
-  eOutcome outcome = eOutcome::Failed;
-  sqlite3* db = nullptr;
-  std::string reason;
-  PreferenceMap values;
-};
-
-Attempt Outcome(int rc, std::string reason) {
-  Attempt a;
-  a.outcome = IsDamage(rc) ? eOutcome::Damaged : eOutcome::Failed;
-  a.reason = std::move(reason);
-  return a;
+// Conditions that may pass while the game runs, so holding the writes and retrying is worth it.
+bool MayPass(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
 }
 
-// Closes the connection that failed.
-Attempt Fail(sqlite3*& db, int rc, std::string reason) {
-  sqlite3_close_v2(db);
-  db = nullptr;
-  return Outcome(rc, std::move(reason));
+// SQLite's texts (the integrity check's above all) and paths may hold line breaks; messages are
+// single lines.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') {
+      out += "; ";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
-std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
+// SQLite's text, with what the system said when it names no cause ("disk I/O error" on a full
+// disk).
+std::string ErrorText(sqlite3* db, int rc) {
+  if (!db) return sqlite3_errstr(rc);
+  std::string text = sqlite3_errmsg(db);
+  const int code = sqlite3_errcode(db) & 0xff;
+  const int system = sqlite3_system_errno(db);
+  if (system != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)) {
+    text += ": " + std::generic_category().message(system);
+  }
+  return text;
+}
 
 bool LoadRows(sqlite3* db, PreferenceMap& values, int& rc) {
   sqlite3_stmt* stmt = nullptr;
@@ -111,7 +133,7 @@ struct Verdict {
 Verdict CheckAndLoad(sqlite3* db, PreferenceMap& values) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) return {rc, ErrorText(db, rc)};
   std::string verdict;
   int rows = 0;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -121,18 +143,146 @@ Verdict CheckAndLoad(sqlite3* db, PreferenceMap& values) {
     }
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) return {rc, sqlite3_errmsg(db)};
-  if (rows != 1 || verdict != "ok") return {SQLITE_CORRUPT, "integrity check failed: " + verdict};
+  if (rc != SQLITE_DONE) return {rc, ErrorText(db, rc)};
+  if (rows != 1 || verdict != "ok") {
+    constexpr size_t kLongest = 200;  // the check lists up to a hundred problems
+    if (verdict.size() > kLongest) verdict = verdict.substr(0, kLongest) + "...";
+    return {SQLITE_CORRUPT, "integrity check failed: " + verdict};
+  }
 
   rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &stmt,
                           nullptr);
-  if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) return {rc, ErrorText(db, rc)};
   rc = sqlite3_step(stmt);
   sqlite3_finalize(stmt);
   if (rc == SQLITE_DONE) return {};  // a new file
-  if (rc != SQLITE_ROW) return {rc, sqlite3_errmsg(db)};
-  if (!LoadRows(db, values, rc)) return {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_ROW) return {rc, ErrorText(db, rc)};
+  if (!LoadRows(db, values, rc)) return {rc, ErrorText(db, rc)};
   return {};
+}
+
+// The file as an SQLite URI path: everything but unreserved characters and '/' percent-encoded.
+std::string UriPath(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : file.string()) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Checks and loads the file through a read-only connection. `parameters` are URI parameters
+// for the fallbacks of a disk that takes no more bytes (see TryOpen).
+Verdict Probe(const std::filesystem::path& file, const char* parameters, PreferenceMap& values) {
+  std::string name = file.string();
+  int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+  if (parameters) {
+    name = "file:" + UriPath(file) + "?" + parameters;
+    flags |= SQLITE_OPEN_URI;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  Verdict v{rc, rc == SQLITE_OK ? std::string() : ErrorText(db, rc)};
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    values.Clear();
+    v = CheckAndLoad(db, values);
+  }
+  sqlite3_close_v2(db);
+  return v;
+}
+
+// A read-write connection set up for our table. With `load`, the file is first checked and
+// read through it (when a read-only connection could not do it). Closes it again on failure.
+Verdict Connect(const std::filesystem::path& file, sqlite3*& db, PreferenceMap* load) {
+  db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  Verdict v;
+  if (rc != SQLITE_OK) {
+    v = {rc, ErrorText(db, rc)};
+  } else {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    if (sqlite3_db_readonly(db, "main") == 1) v = {SQLITE_READONLY, "the file cannot be written"};
+  }
+  if (v.rc == SQLITE_OK && load) {
+    load->Clear();
+    v = CheckAndLoad(db, *load);
+  }
+  static constexpr const char* kSetup[] = {
+      "PRAGMA journal_mode=WAL",
+      "PRAGMA synchronous=NORMAL",
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)",
+  };
+  for (const char* sql : kSetup) {
+    if (v.rc != SQLITE_OK) break;
+    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) v = {rc, ErrorText(db, rc)};
+  }
+  if (v.rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  return v;
+}
+
+bool Exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
+
+// Which of a store's files exist before an attempt to create it, so that a failed attempt (a
+// full disk) takes back what it made: a leftover empty file would read as damage next time.
+struct FilesBefore {
+  bool main = false;
+  bool siblings[std::size(kSiblings)] = {};
+};
+
+FilesBefore Existing(const std::filesystem::path& file) {
+  FilesBefore before;
+  before.main = Exists(file);
+  for (size_t i = 0; i < std::size(kSiblings); ++i) before.siblings[i] = Exists(file.string() + kSiblings[i]);
+  return before;
+}
+
+void RemoveCreated(const std::filesystem::path& file, const FilesBefore& before) {
+  if (before.main) return;  // never remove a store that was there
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  for (size_t i = 0; i < std::size(kSiblings); ++i) {
+    if (!before.siblings[i]) std::filesystem::remove(file.string() + kSiblings[i], ec);
+  }
+}
+
+enum class eOutcome { Ok, Damaged, NoConnection };
+
+struct Attempt {
+  eOutcome outcome = eOutcome::NoConnection;
+  sqlite3* db = nullptr;
+  int rc = SQLITE_OK;
+  std::string reason;
+  bool loaded = false;  // values hold what the file holds (nothing, for a new file)
+  PreferenceMap values;
+};
+
+Attempt Damaged(std::string reason) {
+  Attempt a;
+  a.outcome = eOutcome::Damaged;
+  a.rc = SQLITE_CORRUPT;
+  a.reason = std::move(reason);
+  return a;
 }
 
 // Opens the file, checks it and loads it. An existing file is checked through a read-only
@@ -143,57 +293,68 @@ Attempt TryOpen(const std::filesystem::path& file) {
   const auto status = std::filesystem::status(file, ec);
   const bool exists = !ec && std::filesystem::exists(status);
   if (exists && !std::filesystem::is_regular_file(status)) {
-    Attempt a;
-    a.outcome = eOutcome::Damaged;
-    a.reason = std::filesystem::is_directory(status) ? "a directory is in its place" : "it is not a regular file";
-    return a;
+    return Damaged(std::filesystem::is_directory(status) ? "a directory is in its place" : "it is not a regular file");
   }
-
-  PreferenceMap values;
-  bool checked = false;
   if (exists) {
-    sqlite3* probe = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Verdict v{rc, rc == SQLITE_OK ? std::string() : ErrorText(probe, rc)};
-    if (rc == SQLITE_OK) {
-      sqlite3_extended_result_codes(probe, 1);
-      sqlite3_busy_timeout(probe, 2000);
-      v = CheckAndLoad(probe, values);
-    }
-    sqlite3_close_v2(probe);
-    if (v.rc == SQLITE_OK) {
-      checked = true;
-    } else if ((v.rc & 0xff) != SQLITE_READONLY) {  // e.g. a hot rollback journal: the writer below recovers it
-      return Outcome(v.rc, v.reason);
-    }
-  }
-
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc != SQLITE_OK) return Fail(db, rc, ErrorText(db, rc));
-  sqlite3_extended_result_codes(db, 1);
-  if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file cannot be written");
-  sqlite3_busy_timeout(db, 2000);
-  if (!checked) {
-    values.Clear();
-    if (Verdict v = CheckAndLoad(db, values); v.rc != SQLITE_OK) return Fail(db, v.rc, v.reason);
-  }
-
-  static constexpr const char* kSetup[] = {
-      "PRAGMA journal_mode=WAL",
-      "PRAGMA synchronous=NORMAL",
-      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)",
-  };
-  for (const char* sql : kSetup) {
-    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, ErrorText(db, rc));
+    // SQLite takes a file this short for a new database and deletes a write-ahead log beside
+    // it, though that log may hold everything stored.
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size == 0) return Damaged("the file is empty");
+    if (!ec && size == 1) return Damaged("the file is only 1 byte long");
   }
 
   Attempt a;
-  a.outcome = eOutcome::Ok;
-  a.db = db;
-  a.values = std::move(values);
+  Verdict readFailure;
+  if (exists) {
+    const Verdict v = Probe(file, nullptr, a.values);
+    if (v.rc == SQLITE_OK) {
+      a.loaded = true;
+    } else if (IsDamage(v.rc)) {
+      return Damaged(v.reason);
+    } else {
+      readFailure = v;  // read-only: e.g. a hot rollback journal, which the connection below recovers
+      a.values.Clear();
+    }
+  } else {
+    a.loaded = true;
+  }
+  const bool readOnlyAnswer = (readFailure.rc & 0xff) == SQLITE_READONLY;
+
+  const FilesBefore before = Existing(file);
+  PreferenceMap loaded;
+  const Verdict v = Connect(file, a.db, a.loaded ? nullptr : &loaded);
+  if (v.rc == SQLITE_OK) {
+    if (!a.loaded) a.values = std::move(loaded);
+    a.loaded = true;
+    a.outcome = eOutcome::Ok;
+    return a;
+  }
+  RemoveCreated(file, before);
+  // What a connection that could read says counts as damage; after a read failure it may be the
+  // failing disk talking.
+  if (exists && (readFailure.rc == SQLITE_OK || readOnlyAnswer) && IsDamage(v.rc)) return Damaged(v.reason);
+  a.outcome = eOutcome::NoConnection;
+  a.rc = v.rc;
+  a.reason = v.reason;
+  if (!a.loaded) {
+    // A reader needs a shared-memory index beside the file, which a full disk cannot grow and a
+    // read-only folder cannot hold. An index file an earlier try left can be read as it is; without
+    // a log beside it the file itself is the whole store. Neither fallback's verdict counts as
+    // damage, and a lock held elsewhere is waited out rather than read around.
+    const int code = readFailure.rc & 0xff;
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED) {
+      const std::string wal = file.string() + "-wal";
+      const bool logHoldsData = (Exists(wal) && (std::filesystem::file_size(wal, ec) > 0 || ec)) ||
+                                Exists(file.string() + "-journal");
+      a.loaded = Probe(file, "readonly_shm=1", a.values).rc == SQLITE_OK ||
+                 (!logHoldsData && Probe(file, "immutable=1", a.values).rc == SQLITE_OK);
+    }
+    if (!a.loaded) {
+      a.values.Clear();
+      a.rc = readFailure.rc;
+      a.reason = readFailure.reason;
+    }
+  }
   return a;
 }
 
@@ -212,17 +373,15 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
   std::error_code ec;
   const std::string base = file.string() + ".damaged-" + Timestamp();
   aside = base;
-  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)) && n < 1000; ++n) {
-    aside = base + "-" + std::to_string(n);
-  }
+  for (int n = 1; Exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
   std::filesystem::rename(file, aside, ec);
   if (ec) {
     error = ec.message();
     return false;
   }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+  for (const char* suffix : kSiblings) {
     const std::filesystem::path sibling = file.string() + suffix;
-    if (std::filesystem::exists(std::filesystem::symlink_status(sibling, ec))) {
+    if (Exists(sibling)) {
       std::filesystem::rename(sibling, aside.string() + suffix, ec);
       if (ec) {
         error = "moved " + file.string() + " but not " + sibling.string() + ": " + ec.message();
@@ -236,9 +395,11 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
 }  // namespace
 
 // Owns the connection once the store is open; from then until the join only its thread uses it.
+// Without a connection (the disk was full or failing at open) it connects when it has something
+// to commit.
 class SqlitePreferenceStore::Writer {
  public:
-  Writer(sqlite3* db, std::filesystem::path file) : m_Db(db), m_File(std::move(file)) {
+  Writer(std::filesystem::path file, bool failureSaid) : m_File(std::move(file)), m_Reported(failureSaid) {
     m_Queue.reserve(64);
     m_Work.reserve(64);
   }
@@ -252,12 +413,14 @@ class SqlitePreferenceStore::Writer {
       m_Wake.notify_one();
       m_Thread.join();
     }
-    for (sqlite3_stmt* s : {m_Begin, m_Commit, m_Rollback, m_Upsert, m_Delete, m_DeleteAll}) sqlite3_finalize(s);
     // The last connection to close checkpoints the WAL into the file and removes it.
-    sqlite3_close_v2(m_Db);
+    disconnect();
   }
 
-  bool Prepare(std::string& error) {
+  // Takes over an open connection (before Start); false, with the connection closed, when the
+  // statements cannot be prepared.
+  bool Attach(sqlite3* db, std::string& error) {
+    m_Db = db;
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&m_Begin, "BEGIN IMMEDIATE"},
         {&m_Commit, "COMMIT"},
@@ -268,7 +431,8 @@ class SqlitePreferenceStore::Writer {
     };
     for (const auto& [stmt, sql] : statements) {
       if (sqlite3_prepare_v3(m_Db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(m_Db);
+        error = ErrorText(m_Db, SQLITE_ERROR);
+        disconnect();
         return false;
       }
     }
@@ -292,6 +456,18 @@ class SqlitePreferenceStore::Writer {
     m_Wake.notify_one();
   }
 
+  // Main thread: true while handed-over writes wait for a commit that failed.
+  bool Behind() const { return m_Behind.load(std::memory_order_acquire); }
+
+  // Main thread: try the failed commit again, with no new writes.
+  void Retry() {
+    {
+      std::lock_guard lock(m_Mutex);
+      m_RetryWanted = true;
+    }
+    m_Wake.notify_one();
+  }
+
   // Main thread: waits until every submitted batch has been tried, then for a checkpoint.
   void Drain() {
     std::unique_lock lock(m_Mutex);
@@ -306,8 +482,11 @@ class SqlitePreferenceStore::Writer {
   void run() {
     std::unique_lock lock(m_Mutex);
     for (;;) {
-      m_Wake.wait(lock, [&] { return m_Stop || !m_Queue.empty() || m_CheckpointDone < m_CheckpointWanted; });
+      m_Wake.wait(lock, [&] {
+        return m_Stop || m_RetryWanted || !m_Queue.empty() || m_CheckpointDone < m_CheckpointWanted;
+      });
       m_Work.swap(m_Queue);
+      m_RetryWanted = false;
       const uint64_t ticket = m_CheckpointWanted;
       const bool stop = m_Stop;
       lock.unlock();
@@ -318,7 +497,8 @@ class SqlitePreferenceStore::Writer {
         m_Committed.fetch_add(m_Unsaved, std::memory_order_release);
         m_Unsaved = 0;
       }
-      if (ticket > m_CheckpointDone) {
+      m_Behind.store(m_Unsaved > 0, std::memory_order_release);
+      if (ticket > m_CheckpointDone && m_Db) {
         sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       }
 
@@ -336,9 +516,36 @@ class SqlitePreferenceStore::Writer {
       if (stop && m_Queue.empty()) break;
     }
     if (m_Unsaved > 0) {
-      std::fprintf(stderr, "tilefall: %zu preference write batches to %s were lost: %s\n", static_cast<size_t>(m_Unsaved),
-                   m_File.c_str(), m_LastError.c_str());
+      const std::string frames = m_Unsaved == 1 ? "frame" : std::to_string(m_Unsaved) + " frames";
+      std::fprintf(stderr, "tilefall: %s\n",
+                   OneLine("the preference writes of the last " + frames + " were lost, " + m_File.string() +
+                           " could not be written: " + m_LastError)
+                       .c_str());
     }
+  }
+
+  // Writer thread: a connection for a store whose file could not be written at open.
+  bool connect() {
+    std::error_code ec;
+    if (const auto folder = m_File.parent_path(); !folder.empty()) std::filesystem::create_directories(folder, ec);
+    const FilesBefore before = Existing(m_File);
+    sqlite3* db = nullptr;
+    const Verdict v = Connect(m_File, db, nullptr);
+    if (v.rc != SQLITE_OK) {
+      RemoveCreated(m_File, before);
+      m_LastError = v.reason;
+      return false;
+    }
+    return Attach(db, m_LastError);
+  }
+
+  void disconnect() {
+    for (sqlite3_stmt** s : {&m_Begin, &m_Commit, &m_Rollback, &m_Upsert, &m_Delete, &m_DeleteAll}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    sqlite3_close_v2(m_Db);
+    m_Db = nullptr;
   }
 
   // Later writes of a key replace earlier ones; a delete-all drops everything merged before it.
@@ -386,16 +593,23 @@ class SqlitePreferenceStore::Writer {
   }
 
   bool commit() {
-    bool ok = step(m_Begin);
-    if (ok && m_ClearFirst) ok = step(m_DeleteAll);
-    for (auto it = m_Merged.begin(); ok && it != m_Merged.end(); ++it) ok = bindAndStep(it->first, it->second);
-    if (ok) ok = step(m_Commit);
+    bool ok = m_Db || connect();
+    if (ok) {
+      ok = step(m_Begin);
+      if (ok && m_ClearFirst) ok = step(m_DeleteAll);
+      for (auto it = m_Merged.begin(); ok && it != m_Merged.end(); ++it) ok = bindAndStep(it->first, it->second);
+      if (ok) ok = step(m_Commit);
+      if (!ok) {
+        m_LastError = ErrorText(m_Db, SQLITE_ERROR);
+        if (!sqlite3_get_autocommit(m_Db)) step(m_Rollback);
+      }
+    }
     if (!ok) {
-      m_LastError = sqlite3_errmsg(m_Db);
-      if (!sqlite3_get_autocommit(m_Db)) step(m_Rollback);
       if (!m_Reported) {
-        std::fprintf(stderr, "tilefall: cannot save preferences to %s: %s (will retry)\n", m_File.c_str(),
-                     m_LastError.c_str());
+        std::fprintf(stderr, "tilefall: %s\n",
+                     OneLine("cannot save preferences to " + m_File.string() + ": " + m_LastError +
+                             " (keeping them in memory and retrying every frame)")
+                         .c_str());
         m_Reported = true;
       }
       return false;
@@ -406,7 +620,7 @@ class SqlitePreferenceStore::Writer {
     return true;
   }
 
-  sqlite3* m_Db;
+  sqlite3* m_Db = nullptr;
   std::filesystem::path m_File;
   sqlite3_stmt* m_Begin = nullptr;
   sqlite3_stmt* m_Commit = nullptr;
@@ -425,9 +639,11 @@ class SqlitePreferenceStore::Writer {
   uint64_t m_Done = 0;
   uint64_t m_CheckpointWanted = 0;
   uint64_t m_CheckpointDone = 0;
+  bool m_RetryWanted = false;
   bool m_Stop = false;
 
   std::atomic<uint64_t> m_Committed{0};
+  std::atomic<bool> m_Behind{false};
 
   // Writer thread only: what has been handed over but not yet committed.
   std::vector<std::vector<Op>> m_Work;
@@ -435,7 +651,7 @@ class SqlitePreferenceStore::Writer {
   bool m_ClearFirst = false;
   uint64_t m_Unsaved = 0;
   std::string m_LastError;
-  bool m_Reported = false;
+  bool m_Reported;
 
   std::thread m_Thread;
 };
@@ -443,49 +659,67 @@ class SqlitePreferenceStore::Writer {
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesystem::path& file) {
   OpenResult result;
   const std::string name = file.string();
-  if (name.empty()) {
-    result.message = "no preference store file given";  // SQLite would open a temporary database
-    return result;
-  }
+  constexpr const char* kHeld = "; keeping changes in memory and retrying every frame";
+  constexpr const char* kNotKept = "; playing on without it: progress will not be kept";
+  auto finish = [&](PreferenceMap values, std::unique_ptr<Writer> writer, const std::string& message) {
+    if (writer) writer->Start();
+    result.store.reset(new SqlitePreferenceStore(file, std::move(values), std::move(writer)));
+    result.message = OneLine(message);
+    return std::move(result);
+  };
+
+  if (name.empty()) return finish({}, nullptr, std::string("no preference store file given") + kNotKept);
   std::error_code ec;
   if (const auto folder = file.parent_path(); !folder.empty()) {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      result.message = "cannot create the folder " + folder.string() + " for the preference store: " + ec.message();
-      return result;
+      const std::string what = "cannot create the folder " + folder.string() + " for the preference store (" +
+                               ec.message() + ")";
+      // Nothing can be stored there yet, so there is nothing to read either.
+      if (ec == std::errc::no_space_on_device || ec == std::errc::io_error) {
+        return finish({}, std::make_unique<Writer>(file, true), what + kHeld);
+      }
+      return finish({}, nullptr, what + kNotKept);
     }
   }
 
   Attempt attempt = TryOpen(file);
+  std::string aside;  // what happened to a damaged file
   if (attempt.outcome == eOutcome::Damaged) {
-    std::filesystem::path aside;
+    std::filesystem::path moved;
     std::string error;
-    if (!MoveAside(file, aside, error)) {
-      result.message = "preference store " + name + " is damaged (" + attempt.reason +
-                       ") and could not be moved aside (" + error + "); not using it";
-      return result;
+    if (!MoveAside(file, moved, error)) {
+      return finish({}, nullptr,
+                    "preference store " + name + " is damaged (" + attempt.reason + ") and could not be moved aside (" +
+                        error + ")" + kNotKept);
     }
-    result.message = "preference store " + name + " was damaged (" + attempt.reason + "); moved it aside as " +
-                     aside.string() + " and started a fresh store";
+    aside = "preference store " + name + " was damaged (" + attempt.reason + "); moved it aside as " + moved.string();
     attempt = TryOpen(file);
-    if (attempt.outcome != eOutcome::Ok) {
-      result.message += ", but the fresh store could not be created either: " + attempt.reason;
-      return result;
-    }
-  } else if (attempt.outcome == eOutcome::Failed) {
-    result.message = "cannot open preference store " + name + ": " + attempt.reason;
-    return result;
+    if (attempt.outcome == eOutcome::Damaged) attempt.outcome = eOutcome::NoConnection;
   }
 
-  auto writer = std::make_unique<Writer>(attempt.db, file);
-  std::string error;
-  if (!writer->Prepare(error)) {
-    result.message = "cannot use preference store " + name + ": " + error;
-    return result;
+  if (attempt.outcome == eOutcome::Ok) {
+    auto writer = std::make_unique<Writer>(file, false);
+    std::string error;
+    if (writer->Attach(attempt.db, error)) {
+      return finish(std::move(attempt.values), std::move(writer),
+                    aside.empty() ? "" : aside + " and started a fresh store");
+    }
+    attempt.outcome = eOutcome::NoConnection;
+    attempt.rc = SQLITE_NOMEM;  // statements that do not prepare on a set-up connection: worth a retry
+    attempt.reason = error;
   }
-  writer->Start();
-  result.store.reset(new SqlitePreferenceStore(file, std::move(attempt.values), std::move(writer)));
-  return result;
+
+  const std::string cannot =
+      aside.empty() ? "cannot write preference store " + name : aside + ", but a fresh store cannot be written";
+  if (attempt.loaded && MayPass(attempt.rc)) {
+    return finish(std::move(attempt.values), std::make_unique<Writer>(file, true),
+                  cannot + " (" + attempt.reason + ")" + kHeld);
+  }
+  if (attempt.loaded) {
+    return finish(std::move(attempt.values), nullptr, cannot + " (" + attempt.reason + ")" + kNotKept);
+  }
+  return finish({}, nullptr, "cannot read preference store " + name + " (" + attempt.reason + ")" + kNotKept);
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, PreferenceMap values,
@@ -494,43 +728,55 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, Prefere
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { Flush(); }
 
+void SqlitePreferenceStore::queue(Op op) {
+  if (m_Writer) m_Pending.push_back(std::move(op));  // an in-memory store keeps no log of its writes
+}
+
 void SqlitePreferenceStore::SetInt(std::string_view key, int v) {
   m_Values.Set(key, PreferenceValue(v));
-  m_Pending.push_back(Op{Op::eKind::Set, std::string(key), PreferenceValue(v)});
+  queue(Op{Op::eKind::Set, std::string(key), PreferenceValue(v)});
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float v) {
   m_Values.Set(key, PreferenceValue(v));
-  m_Pending.push_back(Op{Op::eKind::Set, std::string(key), PreferenceValue(v)});
+  queue(Op{Op::eKind::Set, std::string(key), PreferenceValue(v)});
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view v) {
   m_Values.Set(key, PreferenceValue(std::string(v)));
-  m_Pending.push_back(Op{Op::eKind::Set, std::string(key), PreferenceValue(std::string(v))});
+  queue(Op{Op::eKind::Set, std::string(key), PreferenceValue(std::string(v))});
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
   m_Values.Erase(key);
-  m_Pending.push_back(Op{Op::eKind::Delete, std::string(key), PreferenceValue()});
+  queue(Op{Op::eKind::Delete, std::string(key), PreferenceValue()});
 }
 
 void SqlitePreferenceStore::DeleteAll() {
   m_Values.Clear();
   m_Pending.clear();  // nothing written earlier in the frame survives it
-  m_Pending.push_back(Op{Op::eKind::DeleteAll, std::string(), PreferenceValue()});
+  queue(Op{Op::eKind::DeleteAll, std::string(), PreferenceValue()});
 }
 
 void SqlitePreferenceStore::handOver() {
   if (!m_Pending.empty()) m_Writer->Submit(m_Pending);
 }
 
-void SqlitePreferenceStore::EndFrame() { handOver(); }
+void SqlitePreferenceStore::EndFrame() {
+  if (!m_Writer) return;
+  if (!m_Pending.empty()) {
+    handOver();
+  } else if (m_Writer->Behind()) {
+    m_Writer->Retry();
+  }
+}
 
 void SqlitePreferenceStore::Flush() {
+  if (!m_Writer) return;
   handOver();
   m_Writer->Drain();
 }
 
-uint64_t SqlitePreferenceStore::CommittedFrames() const { return m_Writer->Committed(); }
+uint64_t SqlitePreferenceStore::CommittedFrames() const { return m_Writer ? m_Writer->Committed() : 0; }
 
 }  // namespace engine

@@ -7,13 +7,20 @@
 //    without waiting; the writer commits each handed-over batch in one transaction and also runs
 //    the WAL checkpoints, so the main thread never waits on the disk. When the writer falls
 //    behind it commits the queued batches together (still one transaction, never split).
-//  - Flush() hands over unframed writes, waits until the writer has committed everything and
-//    checkpoints the WAL. The destructor flushes.
-//  - Open() moves a damaged file (not a database, failing the integrity check, or a directory
-//    in its place) aside as <name>.damaged-YYYYMMDD-HHMMSS with its -wal/-shm siblings, reports
-//    it in OpenResult::message and starts a fresh store. A file that is merely busy or cannot be
-//    written is never moved; Open() then returns no store and says why.
-//  - A commit that fails is reported once on stderr and retried with the next batch.
+//  - Flush() hands over unframed writes, waits until the writer has tried to commit everything
+//    and checkpoints the WAL. The destructor flushes.
+//  - Open() always returns a store; what it could do with the file is in Persistent() and in
+//    OpenResult::message (one line):
+//     - A damaged file (not a database, failing the integrity check, 0 or 1 bytes long, or a
+//       directory in its place) is moved aside as <name>.damaged-YYYYMMDD-HHMMSS with its
+//       -wal/-shm siblings and a fresh store starts.
+//     - A full or failing disk, or a lock held elsewhere, is never damage: the file is left as it
+//       is, its values are read if at all possible, and writes are held in memory and retried
+//       every frame until they commit. A commit that fails later is handled the same way and said
+//       once on stderr.
+//     - A place that cannot be written (read-only file or folder, a parent that is a file, a
+//       link to nowhere) or a file that cannot be read at all gives a store that lives in memory
+//       only (Persistent() false): it serves what the file held, if readable, and never touches it.
 // Main thread only; the writer thread is internal.
 #pragma once
 #include <cstdint>
@@ -29,8 +36,8 @@ namespace engine {
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
   struct OpenResult {
-    std::unique_ptr<SqlitePreferenceStore> store;  // null only when no store file can be used at all
-    std::string message;  // one line; non-empty when the old file was moved aside or open failed
+    std::unique_ptr<SqlitePreferenceStore> store;  // never null
+    std::string message;  // one line; non-empty when the file was moved aside, cannot be written or is not used
   };
   static OpenResult Open(const std::filesystem::path& file);
 
@@ -60,11 +67,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // plus one for writes a Flush() handed over without a frame end. Safe to poll every frame.
   uint64_t CommittedFrames() const;
   const std::filesystem::path& File() const { return m_File; }
+  // False when this store keeps nothing: its file cannot be written or read.
+  bool Persistent() const { return m_Writer != nullptr; }
 
  private:
   struct Op;
   class Writer;
   SqlitePreferenceStore(std::filesystem::path file, PreferenceMap values, std::unique_ptr<Writer> writer);
+  void queue(Op op);
   void handOver();
 
   std::filesystem::path m_File;

@@ -91,6 +91,10 @@ TEST_F(OutputFilesTest, AnythingButANewOrRegularFileIsRefusedBeforeTheRunStarts)
   };
   for (const Writer& w : writers)
     for (const Kind& k : kinds) {
+      // The store opens through a link, and a dangling one is a place it cannot write: it plays
+      // on in memory (the store's own tests), so only the other kinds are refused for it.
+      if (std::string_view(w.option) == "--prefs" && std::string_view(k.name).find("link") != std::string_view::npos)
+        continue;
       const fs::path path = k.make(dir / (std::string(w.option + 2) + "-" + k.name));
       const mode_t type = TypeOf(path);
       RunResult r = Tilefall(w.args + path.string());

@@ -1,13 +1,21 @@
 // Runs the real tilefall program as a child process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "engine/prefs/SqlitePreferenceStore.h"
 #include "support/ProgramRunner.h"
 #include "support/Paths.h"
 
@@ -15,8 +23,60 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tilefall::testing::Launch;
 using tilefall::testing::RunResult;
+using tilefall::testing::StartedTilefall;
 using tilefall::testing::Tilefall;
+
+void SaveLevel(const fs::path& prefs, int level) {
+  auto opened = engine::SqlitePreferenceStore::Open(prefs);
+  ASSERT_TRUE(opened.store->Persistent()) << opened.message;
+  opened.store->SetInt("HighScoreLevel", level);
+}
+
+// What the file holds under `key`, read as another process would, while the game may run.
+std::optional<int> StoredInt(const fs::path& prefs, const char* key) {
+  std::optional<int> value;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return value;
+}
+
+// The level of the first level load in a --trace run; 0 when there is none.
+int FirstLevel(const std::string& out) {
+  const std::string marker = "OnLevelLoaded state=Idle level=";
+  const size_t at = out.find(marker);
+  return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + marker.size());
+}
+
+int DamagedCopies(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".damaged-") != std::string::npos) ++n;
+  return n;
+}
+
+std::string LineWith(const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  if (at == std::string::npos) return {};
+  const size_t begin = text.rfind('\n', at);
+  const size_t start = begin == std::string::npos ? 0 : begin + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class ProgramTest : public tilefall::testing::ScratchDirTest {
  protected:
@@ -187,6 +247,152 @@ TEST_F(ProgramTest, DamagedStoreIsMovedAsideAndTheGameStarts) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().find("prefs.db.damaged") == 0) ++aside;
   EXPECT_EQ(aside, 1) << r.out;
+}
+
+// Every state the store file can be in at start-up: the game starts (exit 0), says in one line
+// what it could not do, plays the stored level, and the next run shows whether the win of this
+// one was kept.
+TEST_F(ProgramTest, EveryStoreStateStartsTheGame) {
+  using Setup = std::function<fs::path(const fs::path& dir)>;
+  const Launch unprivileged{true, std::nullopt};
+  const Launch fullDisk{false, 0};  // no file may grow
+  const Setup saved = [](const fs::path& dir) {
+    SaveLevel(dir / "prefs.db", 3);
+    return dir / "prefs.db";
+  };
+  struct Case {
+    const char* name;
+    Setup setup;  // prepares the folder and gives the --prefs path
+    Launch launch;
+    const char* said;  // the line about the store; empty: none
+    int level;         // the level this run plays
+    int nextLevel;     // the level the next run plays
+    int damagedCopies;
+  } cases[] = {
+      {"FirstStart", [](const fs::path& dir) { return dir / "prefs.db"; }, {}, "", 1, 2, 0},
+      {"StoredProgress", saved, {}, "", 3, 4, 0},
+      {"EmptyFile",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prefs.db");
+         return dir / "prefs.db";
+       },
+       {}, "was damaged (the file is empty); moved it aside", 1, 2, 1},
+      {"OneByteFile",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prefs.db") << "x";
+         return dir / "prefs.db";
+       },
+       {}, "was damaged (the file is only 1 byte long); moved it aside", 1, 2, 1},
+      {"ReadOnlyFile",
+       [&](const fs::path& dir) {
+         saved(dir);
+         chmod((dir / "prefs.db").c_str(), 0444);
+         chmod(dir.c_str(), 0777);  // only the file is locked
+         return dir / "prefs.db";
+       },
+       unprivileged, "cannot write preference store", 3, 3, 0},
+      {"ReadOnlyFolder",
+       [&](const fs::path& dir) {
+         saved(dir);
+         chmod((dir / "prefs.db").c_str(), 0444);
+         chmod(dir.c_str(), 0555);
+         return dir / "prefs.db";
+       },
+       unprivileged, "cannot write preference store", 3, 3, 0},
+      {"LinkToNowhere",
+       [](const fs::path& dir) {
+         fs::create_symlink(dir / "no-such-folder" / "prefs.db", dir / "prefs.db");
+         return dir / "prefs.db";
+       },
+       {}, "cannot write preference store", 1, 1, 0},
+      {"ParentIsAFile",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "file") << "x";
+         return dir / "file" / "prefs.db";
+       },
+       {}, "cannot create the folder", 1, 1, 0},
+      {"FullDisk", saved, fullDisk, "keeping changes in memory and retrying every frame", 3, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = c.setup(dir);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    StartedTilefall game("--headless --dev --trace --frames 10 --at 5:SimulateLevelCompleted --prefs " + file.string(),
+                         c.launch);
+    const RunResult r = game.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(FirstLevel(r.out), c.level) << r.out;
+    if (*c.said) {
+      EXPECT_EQ(Count(r.out, c.said), 1) << r.out;
+      EXPECT_NE(LineWith(r.out, c.said).find(file.parent_path().string()), std::string::npos)
+          << "one line naming the place:\n" << r.out;
+    }
+    if (c.launch.withoutPrivileges || !*c.said) {
+      EXPECT_EQ(Count(r.out, "preference"), *c.said ? 1 : 0) << r.out;
+    }
+    chmod(dir.c_str(), 0755);
+
+    const RunResult next = Tilefall("--headless --trace --frames 2 --prefs " + file.string());
+    EXPECT_EQ(FirstLevel(next.out), c.nextLevel) << next.out;
+    EXPECT_EQ(DamagedCopies(dir), c.damagedCopies);
+  }
+}
+
+// The disk takes nothing at start-up, then has room again while the game runs: the win made
+// meanwhile reaches the file within frames, and a SIGTERM afterwards ends the run cleanly.
+TEST_F(ProgramTest, AFullDiskHoldsTheWritesUntilThereIsRoomAgain) {
+  const fs::path file = dir / "prefs.db";
+  SaveLevel(file, 3);
+  StartedTilefall game("--headless --dev --trace --frames 100000000 --at 5:SimulateLevelCompleted --prefs " +
+                           file.string(),
+                       Launch{false, 0});
+  ASSERT_TRUE(game.WaitFor("OnLevelCompleted state=Finished level=3")) << game.Out();
+  EXPECT_NE(game.Out().find("keeping changes in memory and retrying"), std::string::npos) << game.Out();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 3) << "nothing can be written yet";
+
+  rlimit room{};
+  getrlimit(RLIMIT_FSIZE, &room);
+  room.rlim_cur = room.rlim_max;
+  ASSERT_EQ(prlimit(game.Pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (StoredInt(file, "HighScoreLevel") != 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 4) << "the held win is saved while the game runs";
+
+  game.Signal(SIGTERM);
+  const RunResult r = game.Wait();
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.out;
+  EXPECT_EQ(r.out.find("were lost"), std::string::npos) << r.out;
+  EXPECT_EQ(DamagedCopies(dir), 0);
+  EXPECT_EQ(FirstLevel(Tilefall("--headless --trace --frames 2 --prefs " + file.string()).out), 4);
+}
+
+// SIGINT and SIGTERM end a run after its frame, with the store flushed and closed, and the
+// shell's exit code for the signal.
+TEST_F(ProgramTest, QuitSignalsEndTheRunCleanly) {
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    StartedTilefall game("--headless --dev --trace --frames 100000000 --at 5:SimulateLevelCompleted --prefs " +
+                         file.string());
+    ASSERT_TRUE(game.WaitFor("OnLevelCompleted state=Finished level=1")) << game.Out();
+    game.Signal(c.signal);
+    const RunResult r = game.Wait();
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "a closed store leaves no log behind";
+    EXPECT_EQ(StoredInt(file, "HighScoreLevel"), 2);
+    EXPECT_EQ(StoredInt(file, "GameLaunchCount"), 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -98,6 +100,66 @@ TEST_F(StorageTest, InterstitialCoolDownCountsDownBySlightlyMoreThanSeconds) {
   EXPECT_EQ(S()->InterstitialCoolDownCounter, 0);
   Frames(120);
   EXPECT_EQ(S()->InterstitialCoolDownCounter, 0);
+}
+
+// Values outside what a player can reach (a hand-edited or damaged store) read as the default,
+// and the next step from the top of a range does not overflow.
+TEST_F(StorageTest, StoredValuesReadThroughTheirRanges) {
+  using Read = std::function<int(StorageManager&)>;
+  const Read level = [](StorageManager& s) { return s.HighScoreLevel(); };
+  const Read wins = [](StorageManager& s) { return s.TotalGameWins(); };
+  const Read coins = [](StorageManager& s) { return s.GetCollectable(eCollectableType::Coin); };
+  const int initialCoins = S()->GetCollectable(eCollectableType::Coin);
+  struct Case {
+    const char* key;
+    int stored;
+    Read read;
+    int expected;
+  } cases[] = {
+      {"HighScoreLevel", 7, level, 7},
+      {"HighScoreLevel", -5, level, 1},
+      {"HighScoreLevel", 0, level, 1},
+      {"HighScoreLevel", INT_MAX, level, 1},
+      {"TotalGameWins", 12, wins, 12},
+      {"TotalGameWins", -1, wins, 0},
+      {"TotalGameWins", INT_MAX, wins, 0},
+      {"TotalAttempts", -3, [](StorageManager& s) { return s.TotalAttempts(); }, 0},
+      {"CurrentLevelAttempts", INT_MIN, [](StorageManager& s) { return s.CurrentLevelAttempts(); }, 0},
+      {"GameLaunchCount", -2, [](StorageManager& s) { return s.GameLaunchCount(); }, 0},
+      {"HighScore", -9, [](StorageManager& s) { return s.HighScore(); }, 0},
+      {"TotalVideosWatched", -1, [](StorageManager& s) { return s.TotalVideosWatched(); }, 0},
+      {"TotalInterstitialsWatched", INT_MAX, [](StorageManager& s) { return s.TotalInterstitialsWatched(); }, 0},
+      {"CoinsAmount", -1, [](StorageManager& s) { return s.CoinsAmount(); }, 0},
+      {"Coin", 250, coins, 250},
+      {"Coin", -30, coins, initialCoins},
+      {"Coin", INT_MAX, coins, initialCoins},
+  };
+  for (const Case& c : cases) {
+    Prefs().SetInt(c.key, c.stored);
+    EXPECT_EQ(c.read(*S()), c.expected) << c.key << " stored as " << c.stored;
+  }
+}
+
+TEST_F(StorageTest, AStoredLevelOutOfRangeStartsAtTheStartLevelAndCountsGoOnWithoutOverflow) {
+  auto prefs = Stop();
+  prefs->SetInt("HighScoreLevel", -5);
+  prefs->SetInt("TotalGameWins", INT_MAX);
+  prefs->SetInt("GameLaunchCount", INT_MAX);
+  Start(std::move(prefs));
+  EXPECT_EQ(S()->CurrentLevel(), 1);
+  EXPECT_EQ(S()->GameLaunchCount(), 1) << "counted from the default";
+  S()->SetGameWonSessionAttempts(1);  // a win
+  EXPECT_EQ(S()->TotalGameWins(), 1);
+
+  // At the top of a range a count stays there; coins saturate instead of wrapping.
+  Prefs().SetInt("TotalAttempts", 1'000'000'000);
+  S()->SetGameOverSessionAttempts(S()->GameOverSessionAttempts() + 1);
+  EXPECT_EQ(S()->TotalAttempts(), 1'000'000'000);
+  S()->SetCollectable(eCollectableType::Coin, 100);
+  S()->AddCollectable(eCollectableType::Coin, INT_MAX);
+  EXPECT_EQ(S()->GetCollectable(eCollectableType::Coin), 1'000'000'000);
+  S()->SubtractCollectable(eCollectableType::Coin, INT_MIN);
+  EXPECT_EQ(S()->GetCollectable(eCollectableType::Coin), 1'000'000'000);
 }
 
 TEST_F(StorageTest, BooleansAreTrueOnlyForOne) {

@@ -1,11 +1,10 @@
-// Files the store cannot use: damaged ones are moved aside byte for byte and replaced by a fresh
-// store with one line saying so; unusable locations are reported without a store.
+// Damaged store files are moved aside byte for byte, with their logs, and replaced by a fresh
+// store with one line saying so.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -69,6 +68,24 @@ std::vector<std::filesystem::path> AsideCopies(const std::filesystem::path& fold
   return found;
 }
 
+// A store whose newest frames are still in its write-ahead log: the bytes of prefs.db-wal as a
+// live connection leaves them, before any checkpoint.
+std::string HotWal(const std::filesystem::path& folder) {
+  const auto file = folder / "source.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+               "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+               "INSERT INTO prefs VALUES ('HighScoreLevel', 1, 12);",
+               nullptr, nullptr, nullptr);
+  std::string wal = ReadBytes(file.string() + "-wal");
+  sqlite3_close(db);
+  std::filesystem::remove(file);
+  EXPECT_GT(wal.size(), 1000u);
+  return wal;
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const std::filesystem::path& file)> damage;
@@ -88,8 +105,9 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndReplacedByAFreshStore) {
   if (::testing::Test::HasFatalFailure()) return;
   const bool isFolder = std::filesystem::is_directory(m_File);
   const std::string original = isFolder ? std::string() : ReadBytes(m_File);
-  const std::string wal = Garbage(3000, 7);
-  if (c.withWal) WriteBytes(m_File.string() + "-wal", wal);
+  if (c.withWal) WriteBytes(m_File.string() + "-wal", Garbage(3000, 7));
+  const bool hasWal = std::filesystem::exists(m_File.string() + "-wal");
+  const std::string wal = hasWal ? ReadBytes(m_File.string() + "-wal") : std::string();
 
   auto opened = SqlitePreferenceStore::Open(m_File);
   ASSERT_TRUE(opened.store) << opened.message;
@@ -105,7 +123,7 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndReplacedByAFreshStore) {
   } else {
     EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the damaged file must be kept as it was";
   }
-  if (c.withWal) {
+  if (hasWal) {
     EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == wal) << "the WAL must be moved with its file";
     EXPECT_FALSE(std::filesystem::exists(m_File.string() + "-wal") &&
                  ReadBytes(m_File.string() + "-wal") == wal) << "the old WAL must not stay beside the fresh store";
@@ -157,6 +175,25 @@ const DamageCase kDamageCases[] = {
        sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
        sqlite3_close(db);
      }},
+    // SQLite takes these for new databases, and drops a log beside them.
+    {"EmptyFile", [](const auto& file) { WriteBytes(file, ""); }},
+    {"OneByteFile", [](const auto& file) { WriteBytes(file, "S"); }},
+    {"EmptyFileWithAHotLog",
+     [](const auto& file) {
+       WriteBytes(file.string() + "-wal", HotWal(file.parent_path()));
+       WriteBytes(file, "");
+     }},
+    // The integrity check reports these on several lines.
+    {"UnusedPagesAppended",
+     [](const auto& file) {
+       WriteValidStore(file);
+       std::string content = ReadBytes(file);
+       const uint32_t pages = static_cast<uint32_t>(content.size() / 4096) + 2;
+       const char count[4] = {static_cast<char>(pages >> 24), static_cast<char>(pages >> 16),
+                              static_cast<char>(pages >> 8), static_cast<char>(pages)};
+       content.replace(28, 4, count, 4);  // the header's page count
+       WriteBytes(file, content + std::string(2 * 4096, '\0'));
+     }},
     {"DirectoryInItsPlace",
      [](const auto& file) {
        std::filesystem::create_directory(file);
@@ -183,51 +220,6 @@ TEST(DamagedStoreAgain, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
   for (unsigned round = 1; round <= 3; ++round) {
     EXPECT_NE(std::find(contents.begin(), contents.end(), Garbage(2000, round)), contents.end()) << round;
   }
-}
-
-// Places where no store file can exist: a clear line naming the place, no store, nothing moved.
-TEST(UnusableLocation, IsReportedWithoutAStore) {
-  TempFolder folder;
-  WriteBytes(folder / "plain-file", "not a folder");
-  struct Case {
-    const char* name;
-    std::filesystem::path file;
-    bool needsNonRoot;
-    std::function<void()> prepare;
-  };
-  const auto lockedFolder = folder / "locked";
-  const auto readOnlyFile = folder / "readonly" / "prefs.db";
-  const Case cases[] = {
-      {"ParentIsAFile", folder / "plain-file" / "prefs.db", false, [] {}},
-      {"ReadOnlyFileSystem", "/proc/tilefall-prefs-test/prefs.db", false, [] {}},
-      {"FolderWithoutWritePermission", lockedFolder / "prefs.db", true,
-       [&] {
-         std::filesystem::create_directory(lockedFolder);
-         chmod(lockedFolder.c_str(), 0500);
-       }},
-      {"FileWithoutWritePermission", readOnlyFile, true,
-       [&] {
-         WriteValidStore(readOnlyFile);
-         chmod(readOnlyFile.c_str(), 0400);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.needsNonRoot && geteuid() == 0) continue;  // permission bits do not stop root
-    c.prepare();
-    const bool existed = std::filesystem::exists(c.file);
-    const std::string before = existed ? ReadBytes(c.file) : std::string();
-    auto opened = SqlitePreferenceStore::Open(c.file);
-    EXPECT_FALSE(opened.store);
-    EXPECT_NE(opened.message, "");
-    EXPECT_EQ(opened.message.find("moved"), std::string::npos) << opened.message;
-    const std::string folderName = c.file.parent_path().string();
-    EXPECT_NE(opened.message.find(folderName), std::string::npos) << opened.message;
-    if (existed) {
-      EXPECT_TRUE(ReadBytes(c.file) == before);
-    }
-  }
-  chmod(lockedFolder.c_str(), 0700);
 }
 
 }  // namespace
