@@ -254,6 +254,60 @@ TEST_F(ProgramTest, NumbersOutsideTheirRangeAreRefusedAtStartUp) {
   });
 }
 
+// Names that point at nothing, in every kind of reference the data makes; headless, where
+// nothing is drawn, as much as in the window.
+TEST_F(ProgramTest, NamesThatPointAtNothingAreRefusedAtStartUp) {
+  ExpectRefused({
+      {"GameConfig.json",
+       [](Json& j) {
+         j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][0]["Sprites"][2] = "Fruits/Cherri";
+       },
+       "GameConfig.json: $.Customization.ThemeParameters.ThemeImages.valueData[0].Sprites[2]: no sprite "
+       "\"Fruits/Cherri\" (sprites/Fruits/Cherri.png is missing)"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][1]["Sprites"][0] = "../Skins"; },
+       "GameConfig.json: $.Customization.ThemeParameters.ThemeImages.valueData[1].Sprites[0]: sprite \"../Skins\" is "
+       "outside the sprites folder"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["LevelThemeParameters"]["m_Themes"][3]["ThemePreview"] = "Preview_Theme9"; },
+       "GameConfig.json: $.Customization.LevelThemeParameters.m_Themes[3].ThemePreview: no sprite \"Preview_Theme9\" "
+       "(sprites/Preview_Theme9.png is missing)"},
+      {"GameConfig.json", [](Json& j) { j["HUD"]["CollectableData"]["Coin"]["CollectableSprite"] = "Coins"; },
+       "GameConfig.json: $.HUD.CollectableData.Coin.CollectableSprite: no sprite \"Coins\" (sprites/Coins.png is "
+       "missing)"},
+      {"GameConfig.json", [](Json& j) { j["HUD"]["CollectableData"]["Coin"]["ParticlesMaterial"] = "CoinParticles"; },
+       "GameConfig.json: $.HUD.CollectableData.Coin.ParticlesMaterial: no material named \"CoinParticles\""},
+      {"GameConfig.json", [](Json& j) { j["Debug"]["FPSCounterTemplate"] = "FPSCounterr"; },
+       "GameConfig.json: $.Debug.FPSCounterTemplate: no prefab named \"FPSCounterr\""},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][0]["TileMesh"] = "Hexagon"; },
+       "LevelThemes.json: $.Themes[0].TileMesh: no mesh named \"Hexagon\" (Box, HexPrism, Capsule, Sphere, Cylinder, "
+       "Plane or Blob)"},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][1]["Rooms"][0]["Props"][1] = "Palm"; },
+       "LevelThemes.json: $.Themes[1].Rooms[0].Props[1]: no prop named \"Palm\""},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][0]["WaterMaterial"] = "Lake"; },
+       "LevelThemes.json: $.Themes[0].WaterMaterial: the water is drawn with the material \"Water\", got \"Lake\""},
+      {"Skins.json", [](Json& j) { j["Skins"][2]["Props"][1]["Mesh"] = "Cone"; },
+       "Skins.json: $.Skins[2].Props[1].Mesh: no mesh named \"Cone\" (Box, HexPrism, Capsule, Sphere, Cylinder, Plane "
+       "or Blob)"},
+      {"SceneSettings.json", [](Json& j) { j["CameraRig"]["Cameras"][3]["Name"] = "GameOver"; },
+       "SceneSettings.json: $.CameraRig.Cameras[3].Name: no camera named \"GameOver\" (MainMenuCamera, MoveCamera, "
+       "StandCamera, GameOverCamera, LevelCompleteCamera, TutorialCamera)"},
+      {"SceneSettings.json",
+       [](Json& j) { j["CameraRig"]["Cameras"][4]["Name"] = j["CameraRig"]["Cameras"][1]["Name"]; },
+       "SceneSettings.json: $.CameraRig.Cameras[4].Name: camera \"MoveCamera\" is also Cameras[1]"},
+      {"GameSettings.json", [](Json& j) { j["General"]["CultureName"] = "en-GB"; },
+       "GameSettings.json: $.General.CultureName: unknown culture \"en-GB\" (en-US, de-DE or invariant)"},
+      {"Pools.json", [](Json& j) { j["PoolItemsDefinition"]["valueData"][17]["Model"] = "Bots"; },
+       "Pools.json: $.PoolItemsDefinition.valueData[17].Model: no prefab named \"Bots\""},
+      {"Pools.json",
+       [](Json& j) {
+         j["PoolItemsDefinition"]["valueData"][0]["UseList"] = true;
+         j["PoolItemsDefinition"]["valueData"][0]["ModelList"] = Json::array({"Tile_Theme1", "Tile_Theme9"});
+       },
+       "Pools.json: $.PoolItemsDefinition.valueData[0].ModelList[1]: no prefab named \"Tile_Theme9\""},
+  });
+}
+
 TEST_F(ProgramTest, DamagedStoreIsMovedAsideAndTheGameStarts) {
   std::ofstream(prefs) << "this is not a database, just bytes";
   RunResult r = Tilefall("--headless --frames 5 --trace --prefs " + prefs);
