@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,6 +308,29 @@ TEST_F(ProgramTest, NamesThatPointAtNothingAreRefusedAtStartUp) {
        },
        "Pools.json: $.PoolItemsDefinition.valueData[0].ModelList[1]: no prefab named \"Tile_Theme9\""},
   });
+}
+
+TEST_F(ProgramTest, ACutShortFontStopsTheWindowedStartInOneLine) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = driver ? driver : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const fs::path data = dir / "data";
+  fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  const std::string run = "--frames 2 --screenshot " + (dir / "shot.png").string() + " --data " + data.string() +
+                          " --prefs " + prefs;
+  RunResult whole = Tilefall(run);
+  if (whole.exitCode != 0) {
+    driver ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no offscreen window here: " << whole.out;
+  }
+  const fs::path font = data / "fonts" / "DejaVuSans-Bold.ttf";
+  fs::resize_file(font, fs::file_size(font) / 2);
+  RunResult r = Tilefall(run);
+  driver ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_EQ(r.out.rfind("tilefall: not a usable font file: " + font.string() + " (table ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" ends past the end of the file)"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
 }
 
 TEST_F(ProgramTest, DamagedStoreIsMovedAsideAndTheGameStarts) {
