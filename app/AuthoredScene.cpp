@@ -85,8 +85,8 @@ void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const C
   engine::SceneNode* node = scene.CreateNode("CameraSwitcher");
   auto* switcher = node->AddComponent<CameraSwitcher>();
   switcher->m_ReferenceGridWidth = rig.ReferenceGridWidth;
-  for (const char* kind : {"MainMenuCamera", "MoveCamera", "StandCamera", "GameOverCamera", "LevelCompleteCamera", "TutorialCamera"}) {
-    engine::SceneNode* cameraNode = scene.CreateNode(kind, node);
+  for (std::string_view kind : CameraSwitcher::kCameraNames) {
+    engine::SceneNode* cameraNode = scene.CreateNode(std::string(kind), node);
     cameraNode->SetPosition(mainCamera->Position());
     cameraNode->SetRotation(mainCamera->Rotation());
     auto* camera = cameraNode->AddComponent<engine::VirtualCamera>();
@@ -102,10 +102,10 @@ void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const C
   }
   switcher->SetRefs();
   // The authored placements, by kind (the kinds and the node names line up by index).
-  const char* kinds[] = {"MainMenuCamera", "MoveCamera", "StandCamera", "GameOverCamera", "LevelCompleteCamera", "TutorialCamera"};
   for (size_t k = 0; k < switcher->m_Framing.size(); ++k)
     for (const VirtualCameraSettings& c : rig.Cameras)
-      if (c.Name == kinds[k]) switcher->m_Framing[k] = {c.FollowOffset, c.LookAtOffset, c.ScalesWithGrid};
+      if (c.Name == CameraSwitcher::kCameraNames[k])
+        switcher->m_Framing[k] = {c.FollowOffset, c.LookAtOffset, c.ScalesWithGrid};
   auto* manager = scene.CreateNode("CameraManager")->AddComponent<CameraManager>();
   manager->m_MainCamera = mainCamera->GetComponent<engine::Camera>();
 }

@@ -23,19 +23,6 @@ using VantrelSDKSlim::GameConfig;
 using VantrelSDKSlim::PoolsConfig;
 namespace Shop = VantrelSDKSlim::Shop;
 
-
-// Rounds are whole numbers; a ratio is read at rounds 0, 1, 2, ...
-std::optional<std::string> RatioFault(const RangeCurve& c) {
-  for (int r = 0; r <= 200; ++r)
-    if (c.Max(static_cast<float>(r)) > 1.0f || c.Min(static_cast<float>(r)) < 0.0f)
-      return "a ratio must stay within 0 and 1 (round " + std::to_string(r) + " gives " +
-             engine::FormatFloat(c.Max(static_cast<float>(r)) > 1.0f ? c.Max(static_cast<float>(r))
-                                                                      : c.Min(static_cast<float>(r)),
-                                 engine::Culture::Invariant()) +
-             ")";
-  return std::nullopt;
-}
-
 }  // namespace
 
 engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message) {
@@ -104,9 +91,6 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   }
   if (const PhysicsConfig* physics = store.Find<PhysicsConfig>(PhysicsConfig::kAssetFile))
     if (auto f = physics->Validate()) return Fault(store, PhysicsConfig::kAssetFile, "$", *f);
-  if (auto f = RatioFault(cfg->GamePlay.SelectedPlatformsRatio)) return Fault(store, gc, "$.GamePlay.SelectedPlatformsRatio", *f);
-  if (auto f = RatioFault(cfg->GamePlay.TargetImagePlatformsRatio))
-    return Fault(store, gc, "$.GamePlay.TargetImagePlatformsRatio", *f);
   if (auto f = cfg->Levels.TutorialTilesFault()) return Fault(store, gc, "$.Levels." + f->Field, f->Message);
   // The count-down has no defaults in code: a value left out reads as 0 and is caught here.
   const auto& counter = cfg->Customization.CounterParameters;

@@ -1,5 +1,5 @@
 // Checks across the loaded configuration that a single file's reader cannot make: themes,
-// picture sets, ratios, pool recipes, the shop catalogue and its released identifiers. The first
+// picture sets, pool recipes, the shop catalogue and its released identifiers. The first
 // fault names the file and JSON path. Also the catalogue maintenance commands (--catalogue-check,
 // --catalogue-fix).
 #pragma once

@@ -9,6 +9,7 @@
 #include "app/DataChecks.h"
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
+#include "app/ReferenceChecks.h"
 #include "app/SceneSettings.h"
 #include "app/Windowed.h"
 #include "game/GameConfig.h"
@@ -46,6 +47,7 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<SkinLooks>()) return store.LastError();
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
+  if (auto error = CheckReferences(store)) return error;
   return CheckCatalogue(store);
 }
 
@@ -115,6 +117,7 @@ int RunGame(const Options& options) {
     engine::Engine engine;
     engine.SetPrefs(std::move(store));
     BuildAuthoredScene(engine.GetScene(), options);
+    if (auto error = CheckSceneReferences(assets)) engine::FatalAssetError(*error);
     engine.GetScene().Load();
 
     if (batch) {

@@ -20,11 +20,14 @@ struct SplashSettings {
   float BackgroundFadeDuration = 1.25f;
   float BackgroundFadeDelay = 0;
   TF_FIELDS(ShowSplash, ShowSplashOnEditor, LogoFadeDuration, LogoFadeDelay, BackgroundFadeDuration, BackgroundFadeDelay)
+  TF_RANGES(TF_RANGE(LogoFadeDuration, 0, 60), TF_RANGE(LogoFadeDelay, 0, 60), TF_RANGE(BackgroundFadeDuration, 0, 60),
+            TF_RANGE(BackgroundFadeDelay, 0, 60))
 };
 
 struct StorageSettings {
   int DefaultStartlevel = 1;
   TF_FIELDS(DefaultStartlevel)
+  TF_RANGES(TF_RANGE(DefaultStartlevel, 1, 100000))
 };
 
 struct ManagersSettings {
@@ -43,6 +46,7 @@ struct CameraSettings {
   engine::Vec3 LookAt{0, 0, 1.5f};
   float FieldOfView = 60;
   TF_FIELDS(Position, LookAt, FieldOfView)
+  TF_RANGES(TF_RANGE(Position, -1000, 1000), TF_RANGE(LookAt, -1000, 1000), TF_RANGE_OPEN(FieldOfView, 0, 180))
 };
 
 // One virtual camera of the rig: where it stands from its follow target and where it looks.
@@ -55,6 +59,8 @@ struct VirtualCameraSettings {
   float FieldOfView = 60;
   bool ScalesWithGrid = false;        // offsets grow with the grid's width (ReferenceGridWidth)
   TF_FIELDS(Name, FollowOffset, LookAtOffset, Damping, LookAtDamping, FieldOfView, ScalesWithGrid)
+  TF_RANGES(TF_RANGE(FollowOffset, -1000, 1000), TF_RANGE(LookAtOffset, -1000, 1000), TF_RANGE(Damping, 0, 60),
+            TF_RANGE(LookAtDamping, 0, 60), TF_RANGE_OPEN(FieldOfView, 0, 180))
 };
 
 struct CameraRigSettings {
@@ -63,6 +69,7 @@ struct CameraRigSettings {
   engine::Ease BlendEase = engine::Ease::InOutQuad;
   std::vector<VirtualCameraSettings> Cameras;
   TF_FIELDS(ReferenceGridWidth, BlendDuration, BlendEase, Cameras)
+  TF_RANGES(TF_RANGE(ReferenceGridWidth, 0.1, 1000), TF_RANGE(BlendDuration, 0, 60))
 };
 
 struct SunSettings {
@@ -70,6 +77,7 @@ struct SunSettings {
   engine::Color Color{1, 0.96f, 0.88f, 1};
   float Intensity = 1.1f;
   TF_FIELDS(EulerAngles, Color, Intensity)
+  TF_RANGES(TF_RANGE(EulerAngles, -360, 360), TF_RANGE(Color, 0, 1), TF_RANGE(Intensity, 0, 10))
 };
 
 // The tutorial's arrow and trigger. The level manager moves both over the tutorial's target
@@ -80,12 +88,16 @@ struct TutorialArrowSettings {
   engine::Vec3 PulseScale{1.2f, 1.2f, 1.2f};  // the pulse grows it to this and back
   float PulseDuration = 0.45f;                // seconds each way
   TF_FIELDS(Height, Size, PulseScale, PulseDuration)
+  // The pulse loops for ever: a zero duration would never let a frame end.
+  TF_RANGES(TF_RANGE(Height, -100, 100), TF_RANGE(Size, 0, 100), TF_RANGE(PulseScale, 0, 100),
+            TF_RANGE(PulseDuration, 0.01, 60))
 };
 
 struct TutorialTriggerSettings {
   float Height = 0.8f;
   engine::Vec3 Size{1.0f, 1.6f, 1.0f};
   TF_FIELDS(Height, Size)
+  TF_RANGES(TF_RANGE(Height, -100, 100), TF_RANGE(Size, 0.01, 100))
 };
 
 struct LevelManagerSettings {

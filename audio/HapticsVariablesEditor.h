@@ -33,6 +33,7 @@ class HapticsVariablesEditor : public HapticsVariablesEditorBase {
  public:
 
   TF_FIELDS(m_Kick, m_ActiveKick, m_KillOther, m_LevelWin, m_LevelFail, m_DelayBetweenHaptics, m_IsHapticReady)
+  TF_RANGES(TF_RANGE(m_DelayBetweenHaptics, 0, 60))
 };
 
 }  // namespace VantrelSDKSlim

@@ -16,6 +16,7 @@ struct CollectableData {
   engine::Vec3 ParticlesSize{1, 1, 1};
   eCollectableType Type = eCollectableType::Coin;
   TF_FIELDS(InitialValue, CollectableSprite, ParticlesMaterial, ParticlesSize, Type)
+  TF_RANGES(TF_RANGE(InitialValue, 0, 1000000000), TF_RANGE(ParticlesSize, 0, 100))
 };
 
 }  // namespace VantrelSDKSlim::Collectable

@@ -1,5 +1,8 @@
 // A tuned value given as a constant, a curve, two curves or two constants over an input
 // (a level or round number), blended between its lower and upper value.
+// A range a record declares for a RangeCurve field applies to every value it can give in its
+// mode: the constants it uses, or its curves' values (keys and between them) times
+// CurveMultiplier. The parts the mode does not use only keep to the wide ranges below.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +21,8 @@ struct RangeCurve {
   float ConstantMin = 0;
   float ConstantMax = 0;
   TF_FIELDS(Mode, CurveMultiplier, CurveMin, CurveMax, ConstantMin, ConstantMax)
+  TF_RANGES(TF_RANGE(CurveMultiplier, -1e9, 1e9), TF_RANGE(CurveMin, -1e9, 1e9), TF_RANGE(CurveMax, -1e9, 1e9),
+            TF_RANGE(ConstantMin, -1e9, 1e9), TF_RANGE(ConstantMax, -1e9, 1e9))
 
   // Blend 0 gives the lower value, 1 the upper one.
   float Evaluate(float t, float blend = 1) const;
@@ -27,3 +32,5 @@ struct RangeCurve {
   float Min(float t) const { return Evaluate(t, 0) < Evaluate(t, 1) ? Evaluate(t, 0) : Evaluate(t, 1); }
   float Max(float t) const { return Evaluate(t, 0) < Evaluate(t, 1) ? Evaluate(t, 1) : Evaluate(t, 0); }
 };
+
+bool CheckFieldRange(const engine::JsonReader& r, const RangeCurve& curve, const engine::FieldRange& range);

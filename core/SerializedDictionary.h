@@ -7,6 +7,8 @@
 //    Before a write the lists are rebuilt from the map, so a file holds each key once.
 //  - The two lists must have the same length in a file; a mismatch is a read error.
 //  - Keys must not be changed through iteration; change values freely.
+//  - A range a record declares for a table of numbers (or vectors, colours) applies to each of
+//    its values.
 // Concrete tables are named subclasses with no members of their own.
 #pragma once
 #include <cstddef>
@@ -136,6 +138,15 @@ template <class T>
 concept SerializedDictionaryType = requires(const T& t) {
   serialized_dictionary_detail::BaseOf(t);
 };
+
+template <class K, class V, class H>
+  requires(engine::detail::Rangeable<V>())
+bool CheckFieldRange(const engine::JsonReader& r, const SerializedDictionary<K, V, H>& table,
+                     const engine::FieldRange& range) {
+  const engine::JsonValue& v = r.Value();
+  const engine::JsonValue* values = v.is_object() ? engine::detail::FindMember(v, "valueData") : nullptr;
+  return engine::detail::CheckRange(values ? r.Field("valueData", *values) : r, table.valueData, range);
+}
 
 namespace engine {
 

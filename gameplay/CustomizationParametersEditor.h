@@ -23,6 +23,7 @@ struct PlatformParametersEditor {
   float ResetMoveDuration = 0;
   engine::Ease ResetMoveEase = engine::Ease::Unset;
   TF_FIELDS(ResetOffset, ResetMoveDuration, ResetMoveEase)
+  TF_RANGES(TF_RANGE(ResetOffset, 0, 100), TF_RANGE(ResetMoveDuration, 0, 600))
 };
 
 // The game screen's round count-down: every number starts at CountDownStartScale and is punched.
@@ -36,6 +37,9 @@ struct CounterParametersEditor {
   float CountDownPunchElisticity = 0;
   TF_FIELDS(CountDownStartScale, CountDownPunchEase, CountDownPunch, CountDownPunchDuration, CountDownPunchViberato,
             CountDownPunchElisticity)
+  TF_RANGES(TF_RANGE_OPEN(CountDownStartScale, 0, 100), TF_RANGE(CountDownPunch, -10, 10),
+            TF_RANGE_OPEN(CountDownPunchDuration, 0, 600), TF_RANGE(CountDownPunchViberato, 0, 100),
+            TF_RANGE(CountDownPunchElisticity, 0, 1))
 };
 
 class CustomizationParametersEditor {

@@ -28,6 +28,10 @@ class GamePlayVariablesEditor {
     int ActiveKickAnimationClip() const { return pick(ActiveKickAnimationClips); }
     TF_FIELDS(PoseAnimationClips, StandAnimationClips, RunAnimationClips, DanceAnimationClips, FinishLevelAnimationClips,
               ActiveKickAnimationClips, PlayerRunAnimationClip)
+    TF_RANGES(TF_RANGE(PoseAnimationClips, 0, 100), TF_RANGE(StandAnimationClips, 0, 100),
+              TF_RANGE(RunAnimationClips, 0, 100), TF_RANGE(DanceAnimationClips, 0, 100),
+              TF_RANGE(FinishLevelAnimationClips, 0, 100), TF_RANGE(ActiveKickAnimationClips, 0, 100),
+              TF_RANGE(PlayerRunAnimationClip, 0, 100))
 
    private:
     // An empty list is refused at start-up; 0 keeps a bad call harmless.
@@ -98,4 +102,22 @@ class GamePlayVariablesEditor {
             UpdateWrongCellPeriod, WaterLevel,
             WaterDensity, FloatThreshold, DownForce, MoveThreshold, MoveForce, GravityVelocity, StopDuration, StopEase,
             GoOutProb, WaitAfterRecover, ActiveKickDelay)
+  // Seconds up to 10 minutes, distances and speeds in world units, kick values, weights, lerp
+  // factors and odds in [0, 1].
+  TF_RANGES(TF_RANGE(BetweenRoundsDuration, 0, 600), TF_RANGE(ShowImagesDuration, 0, 600),
+            TF_RANGE(ShowTargetDuration, 0, 600), TF_RANGE(PlatformFallingDuration, 0, 600),
+            TF_RANGE(SelectedPlatformsRatio, 0, 1), TF_RANGE(TargetImagePlatformsRatio, 0, 1),
+            TF_RANGE(MoveAnimationSpeed, 0, 10), TF_RANGE(MoveAnimationSpeedBot, 0, 10), TF_RANGE(StandRadius, 0, 10),
+            TF_RANGE(FallTriggeActivationDuration, 0, 600), TF_RANGE(KickThreshold, 0, 1),
+            TF_RANGE(MuscleWeightOnKick, 0, 1), TF_RANGE(KickForceRange, 0, 100), TF_RANGE(KickForceUpRange, 0, 100),
+            TF_RANGE(KickGetUpDuration, 0, 600), TF_RANGE(MuscleRecoverSpeed, 0, 600),
+            TF_RANGE(JumpHeightOnRecover, 0, 10), TF_RANGE(ActiveKickForce, 0, 100), TF_RANGE(MoveSpeed, 0, 100),
+            TF_RANGE(AccelerationDuration, 0, 600), TF_RANGE(FPSAdjustment, 0, 10), TF_RANGE(RotationSpeed, 0, 1),
+            TF_RANGE(KickValueDecreaseOnTapDuration, 0, 600), TF_RANGE(PassiveKickValue, 0, 1),
+            TF_RANGE(FullSpeedKickValue, 0, 1), TF_RANGE(BotMoveSpeed, 0, 100), TF_RANGE(BotRotationSpeedLerp, 0, 1),
+            TF_RANGE(SelectCorrectCellProb, 0, 1), TF_RANGE(UpdateWrongCellPeriod, 0, 600),
+            TF_RANGE(WaterLevel, -1000, 1000), TF_RANGE(WaterDensity, 0, 10000), TF_RANGE(FloatThreshold, -1000, 1000),
+            TF_RANGE(DownForce, -10000, 10000), TF_RANGE(MoveThreshold, 0, 1000), TF_RANGE(MoveForce, -10000, 10000),
+            TF_RANGE(GravityVelocity, -1000, 1000), TF_RANGE(StopDuration, 0, 600), TF_RANGE(GoOutProb, 0, 1),
+            TF_RANGE(WaitAfterRecover, 0, 600), TF_RANGE(ActiveKickDelay, 0, 600))
 };

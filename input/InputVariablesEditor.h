@@ -14,12 +14,14 @@ class InputVariablesEditorBase {
     float Radius = 120;  // finger distance from the base at full deflection
     float HandleRadiusMultiplier = 0.25f;  // handle size over ring size
     TF_FIELDS(IsShowVisuals, IsStatic, IsResetDirection, Radius, HandleRadiusMultiplier)
+    TF_RANGES(TF_RANGE(Radius, 0.01, 10), TF_RANGE(HandleRadiusMultiplier, 0, 1))
   };
 
   engine::Vec2 DragSensitivity{1, 1};
   bool IsUseJoystick = false;
   JoystickData Joystick;
   TF_FIELDS(DragSensitivity, IsUseJoystick, Joystick)
+  TF_RANGES(TF_RANGE(DragSensitivity, 0, 100))
 
  protected:
   InputVariablesEditorBase() = default;  // only the game's section is ever made

@@ -24,6 +24,8 @@ class ItemData {
   std::string RewardSprite;
   TF_FIELDS(Index, Order, ItemType, Name, ItemRarity, UnlockMethod, RequiredAdsToWatch, RequiredLevel, ShopSprite,
             RewardSprite)
+  TF_RANGES(TF_RANGE(Index, 0, 10000), TF_RANGE(Order, 0, 10000), TF_RANGE(RequiredAdsToWatch, 0, 1000),
+            TF_RANGE(RequiredLevel, 0, 100000))
 
   // "Shop_Skin_Skin_Common_3_3" for the skin Skin_Common_3 at index 3.
   std::string Identifier() const;

@@ -14,6 +14,7 @@ struct ShopEditorSettings {
   ItemRarityColorDictionary m_ItemRarityColorsEditor;
   UnlockMethodColorDictionary m_UnlockMethodColorsEditor;
   TF_FIELDS(m_ItemRarityColorsEditor, m_UnlockMethodColorsEditor)
+  TF_RANGES(TF_RANGE(m_ItemRarityColorsEditor, 0, 1), TF_RANGE(m_UnlockMethodColorsEditor, 0, 1))
 };
 
 }  // namespace VantrelSDKSlim::Shop

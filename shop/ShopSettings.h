@@ -24,12 +24,14 @@ struct AppearData {
   engine::Ease AppearEase = engine::Ease::Unset;
   StepCurve AppearDelay;  // at the item's position in the grid
   TF_FIELDS(AppearDuration, AppearEase, AppearDelay)
+  TF_RANGES(TF_RANGE(AppearDuration, 0, 600), TF_RANGE(AppearDelay, 0, 600))
 };
 
 struct RandomUnlockData {
   int SequenceLength = 0;  // highlight hops before the draw lands
   StepCurve Delay;         // pause after each hop, at the hop number
   TF_FIELDS(SequenceLength, Delay)
+  TF_RANGES(TF_RANGE(SequenceLength, 0, 1000), TF_RANGE(Delay, 0, 600))
 };
 
 struct PunchTweenParameters {
@@ -38,6 +40,8 @@ struct PunchTweenParameters {
   int Vibration = 0;
   float Elasticity = 0;
   TF_FIELDS(Power, Duration, Vibration, Elasticity)
+  TF_RANGES(TF_RANGE(Power, -10, 10), TF_RANGE(Duration, 0, 600), TF_RANGE(Vibration, 0, 100),
+            TF_RANGE(Elasticity, 0, 1))
 };
 
 struct TweensData {

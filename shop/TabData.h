@@ -15,6 +15,7 @@ struct TweenParameters {
   float Duration = 0;
   engine::Ease Ease = engine::Ease::Unset;
   TF_FIELDS(Duration, Ease)
+  TF_RANGES(TF_RANGE(Duration, 0, 600))
 };
 
 struct AnimateTabParameters {
@@ -34,6 +35,9 @@ struct ColorsData {
   std::string RVButtonSprite;
   TF_FIELDS(PanelInactiveColor, PanelActiveColor, TextInactiveColor, TextActiveColor, ItemPanelColor, ItemFrameColor,
             SilhoetteColor, RVButtonSprite)
+  TF_RANGES(TF_RANGE(PanelInactiveColor, 0, 1), TF_RANGE(PanelActiveColor, 0, 1), TF_RANGE(TextInactiveColor, 0, 1),
+            TF_RANGE(TextActiveColor, 0, 1), TF_RANGE(ItemPanelColor, 0, 1), TF_RANGE(ItemFrameColor, 0, 1),
+            TF_RANGE(SilhoetteColor, 0, 1))
 };
 
 class UniqueTabData {
@@ -46,6 +50,7 @@ class UniqueTabData {
   int RandomSkinCost = 200;  // fixed per tab, whatever was bought before
   ColorsData Colors;
   TF_FIELDS(Label, Order, IsRvUnlockRandom, m_CashPerRV, RandomSkinCost, Colors)
+  TF_RANGES(TF_RANGE(Order, 0, 100), TF_RANGE(m_CashPerRV, 0, 1000000), TF_RANGE(RandomSkinCost, 0, 1000000))
 
   int CashPerRV() const { return IsRvUnlockRandom ? 0 : m_CashPerRV; }
 };

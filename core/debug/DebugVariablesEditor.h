@@ -23,6 +23,7 @@ class DebugVariablesEditorBase {
   TF_FIELDS(m_DebugMode, m_GodMode, m_EmulateLowFPS, LowFPSValues, IphoneXDiagramTemplate, m_ShowFPSCounter,
             FPSCounterTemplate, m_ShowGameLoopButtons, GameLoopButtonsTemplate, m_ShowMediationTester,
             MediationTesterTemplate)
+  TF_RANGES(TF_RANGE(LowFPSValues, 1, 240))  // frame rates
 
   bool DebugMode() const;
   bool GodMode() const { return DebugMode() && m_GodMode; }

@@ -1,6 +1,7 @@
 #include "engine/assets/JsonCodec.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -34,14 +35,6 @@ std::string Quote(std::string_view s, std::size_t limit) {
 
 std::string NumberText(long long v) { return std::to_string(v); }
 std::string NumberText(unsigned long long v) { return std::to_string(v); }
-
-// Shortest text that reads back as the same double: 1, 0.25, 1e+30.
-// (to_chars: the process locale never changes it.)
-std::string ShortNumber(double v) {
-  char buf[32];
-  auto written = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, written.ptr);
-}
 
 bool RangeError(const JsonReader& r, long long min, unsigned long long max) {
   return r.Expected("an integer in [" + NumberText(min) + ", " + NumberText(max) + "]");
@@ -273,9 +266,25 @@ bool JsonCodec<Quat>::Read(const JsonReader& r, Quat& out) {
 void JsonCodec<Quat>::Write(JsonValue& out, const Quat& v) { out = FloatArray({v.x, v.y, v.z, v.w}); }
 
 namespace detail {
-bool OutOfRange(const JsonReader& r, const FieldRange& range) {
-  return r.Expected(std::string("a value in ") + (range.MinOpen ? "(" : "[") + ShortNumber(range.Min) + ", " +
-                    ShortNumber(range.Max) + (range.MaxOpen ? ")" : "]"));
+// to_chars: the process locale never changes it. Whole numbers keep all their digits, as a
+// designer writes them (1000000 rather than 1e+06).
+template <class V>
+std::string ShortText(V v) {
+  char buf[48];
+  const bool whole = std::abs(v) < V(1e15) && v == std::trunc(v);
+  auto written = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0)
+                       : std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, written.ptr);
+}
+std::string ShortNumber(double v) { return ShortText(v); }
+std::string ShortNumber(float v) { return ShortText(v); }
+std::string RangeText(const FieldRange& range) {
+  return (range.MinOpen ? "(" : "[") + ShortNumber(range.Min) + ", " + ShortNumber(range.Max) +
+         (range.MaxOpen ? ")" : "]");
+}
+bool OutOfRange(const JsonReader& r, const FieldRange& range, std::string_view got) {
+  if (got.empty()) return r.Expected("a value in " + RangeText(range));
+  return r.Fail("expected a value in " + RangeText(range) + ", got " + std::string(got));
 }
 }  // namespace detail
 

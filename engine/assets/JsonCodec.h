@@ -1,8 +1,9 @@
 // Reading data records from JSON values and writing them back.
 // Rules:
 //  - A field the JSON omits keeps the value it had (its construction default for a fresh record).
-//  - A value of the wrong type, an out-of-range number, an unknown enum name or an unknown
-//    field stops the read; the first error wins and names the JSON path ("$.Levels.Bots[2]").
+//  - A value of the wrong type, a number its type cannot hold or outside the range its record
+//    declares (TF_RANGES, see Reflect.h), an unknown enum name or an unknown field stops the
+//    read; the first error wins and names the JSON path ("$.Levels.Bots[2]").
 //  - Containers read whole: a vector or map given in JSON replaces the default contents.
 //    Elements start from their own construction defaults.
 //  - std::array<T, N> wants exactly N elements; std::optional reads null as empty.
@@ -129,17 +130,34 @@ concept HasAfterDeserialize = requires(T& t) { t.OnAfterDeserialize(); };
 template <class T>
 concept HasBeforeSerialize = requires(T& t) { t.OnBeforeSerialize(); };
 
-// Refuses a value outside the field's declared range: "expected a value in [1, 64], got 100".
-bool OutOfRange(const JsonReader& r, const FieldRange& range);
+// Shortest text that reads back as the same number: 1, 0.25, 1000000, 1e+30 (70.2 for 70.2f).
+std::string ShortNumber(double v);
+std::string ShortNumber(float v);
+// "[1, 64]", "(0, 180)".
+std::string RangeText(const FieldRange& range);
+// Refuses a value outside the field's declared range: "expected a value in [1, 64], got 100";
+// `got` replaces the value as the JSON shows it (a scaled or computed value).
+bool OutOfRange(const JsonReader& r, const FieldRange& range, std::string_view got = {});
 
 inline std::array<float, 2> Components(const Vec2& v) { return {v.x, v.y}; }
 inline std::array<float, 3> Components(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline std::array<float, 4> Components(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
 inline std::array<float, 4> Components(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// A type that holds numbers in its own way (a curve, a keyed table) takes a containing record's
+// range through an overload found by argument-dependent lookup, declared beside the type's codec:
+//   bool CheckFieldRange(const JsonReader& r, const T& value, const FieldRange& range);
+// It returns false after refusing the first number outside the range at that number's path.
+template <class F>
+concept HasRangeCheck = requires(const JsonReader& r, const F& f, const FieldRange& range) {
+  { CheckFieldRange(r, f, range) } -> std::same_as<bool>;
+};
+
 template <class F>
 bool CheckRange(const JsonReader& r, const F& field, const FieldRange& range) {
-  if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+  if constexpr (HasRangeCheck<F>) {
+    return CheckFieldRange(r, field, range);
+  } else if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
     return range.Contains(field) || OutOfRange(r, range);
   } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4> ||
                        std::is_same_v<F, Color>) {
@@ -170,7 +188,9 @@ bool CheckRange(const JsonReader& r, const F& field, const FieldRange& range) {
 
 template <class F>
 constexpr bool Rangeable() {
-  if constexpr (std::is_arithmetic_v<F>) return !std::is_same_v<F, bool>;
+  if constexpr (HasRangeCheck<F>) return true;
+  else if constexpr (std::is_same_v<F, std::string>) return false;  // a list of chars, but not numbers
+  else if constexpr (std::is_arithmetic_v<F>) return !std::is_same_v<F, bool>;
   else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4> ||
                      std::is_same_v<F, Color>)
     return true;
@@ -179,10 +199,11 @@ constexpr bool Rangeable() {
   else return false;
 }
 
-// Every field a record gives a range is a number, a vector, a colour or a list of them.
+// Every field a record gives a range is a number, a vector, a colour, a list of them or a type
+// with its own CheckFieldRange.
 template <class T>
 constexpr bool RangesFitFields() {
-  if constexpr (!ReflectAccess::HasRanges<T>) {
+  if constexpr (!ReflectAccess::HasOwnRanges<T>) {
     return true;
   } else {
     using Refs = decltype(ReflectAccess::Refs(std::declval<T&>()));
@@ -202,7 +223,7 @@ constexpr bool RangesFitFields() {
 // Every range a record declares names one of its own fields.
 template <class T>
 constexpr bool RangesNameFields() {
-  if constexpr (ReflectAccess::HasRanges<T>) {
+  if constexpr (ReflectAccess::HasOwnRanges<T>) {
     for (const FieldRange& range : ReflectAccess::Ranges<T>()) {
       bool found = false;
       for (std::string_view n : FieldInfo<T>::OwnNames) found = found || n == range.Name;
@@ -212,10 +233,26 @@ constexpr bool RangesNameFields() {
   return true;
 }
 
+// The rules above for T and every base it lists.
+template <class T>
+constexpr bool RangesNameFieldsUpTheChain() {
+  using Base = typename FieldInfo<T>::Base;
+  if constexpr (std::is_void_v<Base>) return RangesNameFields<T>();
+  else return RangesNameFields<T>() && RangesNameFieldsUpTheChain<Base>();
+}
+template <class T>
+constexpr bool RangesFitFieldsUpTheChain() {
+  using Base = typename FieldInfo<T>::Base;
+  if constexpr (std::is_void_v<Base>) return RangesFitFields<T>();
+  else return RangesFitFields<T>() && RangesFitFieldsUpTheChain<Base>();
+}
+
 template <class T>
 bool ReadFields(const JsonReader& r, T& out) {
-  static_assert(RangesNameFields<T>(), "TF_RANGES names a field the record's TF_FIELDS does not list");
-  static_assert(RangesFitFields<T>(), "TF_RANGE applies to numbers, vectors, colours and lists of them");
+  static_assert(!ReflectAccess::HasStrayRanges<T>, "TF_RANGES needs the record's own TF_FIELDS beside it");
+  static_assert(RangesNameFieldsUpTheChain<T>(), "TF_RANGES names a field the record's TF_FIELDS does not list");
+  static_assert(RangesFitFieldsUpTheChain<T>(),
+                "TF_RANGE applies to numbers, vectors, colours, lists of them and types with a CheckFieldRange");
   const JsonValue& v = r.Value();
   if (!v.is_object()) return r.Expected("an object");
   std::size_t matched = 0;
@@ -225,9 +262,7 @@ bool ReadFields(const JsonReader& r, T& out) {
     ++matched;
     const JsonReader reader = r.Field(name, *member);
     if (!reader.Read(field)) return false;
-    if constexpr (ReflectAccess::HasRanges<T>) {
-      if (const FieldRange* range = FindRange<T>(name)) return CheckRange(reader, field, *range);
-    }
+    if (const FieldRange* range = FindRange<T>(name)) return CheckRange(reader, field, *range);
     return true;
   });
   if (!ok) return false;

@@ -14,8 +14,11 @@
 //  - Numeric fields declare their valid range beside the list, and the JSON reader refuses a
 //    value outside it with the path and the range:
 //      TF_RANGES(TF_RANGE(MaxLevel, 1, 10000), TF_RANGE_OPEN(FieldOfView, 0, 180))
-//    A range applies to a number, to each component of a vector or colour, and to each
-//    element of a list of numbers. A record lists the ranges of its own fields only.
+//    A range applies to a number, to each component of a vector or colour, to each element
+//    of a list of numbers, and to the numbers inside types that say how (a curve, a keyed
+//    table: see CheckFieldRange in JsonCodec.h). A record lists the ranges of its own fields
+//    only, beside its own TF_FIELDS; a derived record's fields and its base's keep their own.
+//    Only values the JSON gives are checked: a field left out keeps its default.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -50,10 +53,13 @@ struct ReflectAccess;
 
 #define TF_RANGE(field, min, max) ::engine::FieldRange{#field, (min), (max), false, false}
 #define TF_RANGE_OPEN(field, min, max) ::engine::FieldRange{#field, (min), (max), true, true}
-#define TF_RANGES(...)                                                           \
-  static constexpr auto TfFieldRanges() {                                       \
+// TfRangesOwner and TfFieldsOwner name the class that wrote each list, so a derived record
+// that inherits its base's ranges does not take them for its own.
+#define TF_RANGES(...)                                                                                        \
+  auto TfRangesOwner() const { return this; }                                                                 \
+  static constexpr auto TfFieldRanges() {                                                                     \
     return std::array<::engine::FieldRange, std::initializer_list<::engine::FieldRange>{__VA_ARGS__}.size()>{ \
-        __VA_ARGS__};                                                            \
+        __VA_ARGS__};                                                                                         \
   }
 
 #define TF_FIELDS(...) TF_FIELDS_WITH_BASE(void, __VA_ARGS__)
@@ -62,6 +68,7 @@ struct ReflectAccess;
   friend struct ::engine::detail::ReflectAccess;                          \
   using TfReflectBase = Base;                                             \
   static constexpr std::string_view TfFieldList() { return #__VA_ARGS__; } \
+  auto TfFieldsOwner() const { return this; }                             \
   auto TfFieldRefs() { return std::tie(__VA_ARGS__); }                    \
   auto TfFieldRefs() const { return std::tie(__VA_ARGS__); }
 
@@ -89,6 +96,22 @@ struct ReflectAccess {
   static constexpr bool HasRanges = requires { T::TfFieldRanges(); };
   template <class T>
   static constexpr auto Ranges() { return T::TfFieldRanges(); }
+  template <class T>
+  using RangesOwner = decltype(std::declval<const T&>().TfRangesOwner());
+  template <class T>
+  using FieldsOwner = decltype(std::declval<const T&>().TfFieldsOwner());
+  // T's ranges were written beside T's own field list (they are not only a base's).
+  template <class T>
+  static constexpr bool HasOwnRanges = [] {
+    if constexpr (HasRanges<T>) return std::is_same_v<RangesOwner<T>, FieldsOwner<T>>;
+    else return false;
+  }();
+  // TF_RANGES in a class that has no TF_FIELDS of its own: the ranges would apply to nothing.
+  template <class T>
+  static constexpr bool HasStrayRanges = [] {
+    if constexpr (HasRanges<T>) return std::is_same_v<RangesOwner<T>, const T*> && !HasOwnRanges<T>;
+    else return false;
+  }();
 };
 
 }  // namespace detail
@@ -123,18 +146,20 @@ bool ForEachField(T& object, F&& f) {
   }(std::make_index_sequence<Info::OwnCount>{});
 }
 
-// The range T declares for its own field `name`, or nullptr.
+// The range declared for T's field `name` (its own or a listed base's), or nullptr.
 namespace detail {
 template <class T>
 inline constexpr auto kRangesOf = ReflectAccess::Ranges<T>();
 }
 template <Reflected T>
 const FieldRange* FindRange(std::string_view name) {
-  if constexpr (detail::ReflectAccess::HasRanges<T>) {
+  if constexpr (detail::ReflectAccess::HasOwnRanges<T>) {
     for (const FieldRange& r : detail::kRangesOf<T>)
       if (r.Name == name) return &r;
   }
-  return nullptr;
+  using Base = typename FieldInfo<T>::Base;
+  if constexpr (!std::is_void_v<Base>) return FindRange<Base>(name);
+  else return nullptr;
 }
 
 // True when T (or one of its listed bases) has a field called `name`.

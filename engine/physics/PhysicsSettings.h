@@ -21,7 +21,7 @@ struct PhysicsSettings {
   std::vector<std::array<std::string, 2>> IgnoredLayerPairs;
   int SolverIterations = 10;  // Bullet's default; 1 or more
   TF_FIELDS(Gravity, LayerNames, IgnoredLayerPairs, SolverIterations)
-  TF_RANGES(TF_RANGE(SolverIterations, 1, 100))
+  TF_RANGES(TF_RANGE(Gravity, -1000, 1000), TF_RANGE(SolverIterations, 1, 100))
 
   // A message naming the first problem, or nullopt when the record is usable.
   std::optional<std::string> Validate() const;

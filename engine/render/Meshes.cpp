@@ -136,11 +136,13 @@ constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> kNa
 
 }  // namespace
 
-MeshKind MeshKindFromName(std::string_view name) {
+std::optional<MeshKind> FindMeshKind(std::string_view name) {
   for (size_t i = 0; i < static_cast<size_t>(MeshKind::Blob) + 1; ++i)
     if (kNames[i] == name) return static_cast<MeshKind>(i);
-  return MeshKind::Box;
+  return std::nullopt;
 }
+
+MeshKind MeshKindFromName(std::string_view name) { return FindMeshKind(name).value_or(MeshKind::Box); }
 
 std::string_view MeshKindName(MeshKind kind) {
   auto i = static_cast<size_t>(kind);

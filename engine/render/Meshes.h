@@ -7,6 +7,7 @@
 // the mesh (the renderer culls with that rule).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct MeshData {
 enum class MeshKind { Box, HexPrism, Capsule, Sphere, Cylinder, Plane, Blob, SpriteUp, SpriteForward, Count };
 
 MeshKind MeshKindFromName(std::string_view name);
+// The kind a scene may name, or nullopt (data checks refuse a name that would silently draw a box).
+std::optional<MeshKind> FindMeshKind(std::string_view name);
 std::string_view MeshKindName(MeshKind kind);
 // "SpriteUp" is a unit quad on XZ facing +Y (u along +X, v along +Z); "SpriteForward" a unit
 // quad on XY facing +Z, read from in front (u along -X, v along +Y).

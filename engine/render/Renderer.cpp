@@ -405,10 +405,14 @@ bool Renderer::InitGl(gl::ProcLoader loader, bool gles, std::string* error) {
   return true;
 }
 
+std::filesystem::path SpriteFile(const std::filesystem::path& dataRoot, std::string_view name) {
+  return dataRoot / "sprites" / (std::string(name) + ".png");
+}
+
 std::filesystem::path Renderer::SpritePath(const std::string& sprite) const {
   std::filesystem::path root = m_DataRoot;
   if (root.empty() && AssetStore::Current()) root = AssetStore::Current()->Root();
-  return root / "sprites" / (sprite + ".png");
+  return SpriteFile(root, sprite);
 }
 
 Renderer::SpriteEntry& Renderer::sprite(const std::string& name, bool warn) {
@@ -530,7 +534,7 @@ void Renderer::gather(int width, int height) {
       if (!mr->Enabled()) continue;
       const Material* mat = mr->SharedMaterial;
       const MeshKind mesh = MeshKindFromName(mr->Mesh);
-      const bool water = mesh == MeshKind::Plane && mat && mat->Name() == "Water";
+      const bool water = mesh == MeshKind::Plane && mat && mat->Name() == kWaterMaterialName;
       const bool blob = mesh == MeshKind::Blob;
       Instance in;
       std::memcpy(in.Model, mr->Node()->LocalToWorldMatrix().m, sizeof in.Model);

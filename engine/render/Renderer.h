@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/GlApi.h"
@@ -36,6 +37,11 @@
 namespace engine {
 
 class Scene;
+
+// The material a "Plane" must use to be drawn as water.
+inline constexpr std::string_view kWaterMaterialName = "Water";
+// Where sprite `name` is read from: <dataRoot>/sprites/<name>.png.
+std::filesystem::path SpriteFile(const std::filesystem::path& dataRoot, std::string_view name);
 
 struct RenderStats {
   int DrawCalls = 0;

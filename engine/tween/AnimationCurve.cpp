@@ -52,6 +52,38 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * k0.value + h10 * span * k0.outTangent + h01 * k1.value + h11 * span * k1.inTangent;
 }
 
+std::pair<float, float> AnimationCurve::SegmentExtent(int i) const {
+  const Keyframe& k0 = m_Keys[static_cast<size_t>(i)];
+  const Keyframe& k1 = m_Keys[static_cast<size_t>(i) + 1];
+  float lo = std::min(k0.value, k1.value), hi = std::max(k0.value, k1.value);
+  const float span = k1.time - k0.time;
+  if (span <= 0.0f || !std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return {lo, hi};  // a step
+  // The segment as a cubic in s = 0..1; its extremes inside are where the derivative is 0.
+  const double p0 = k0.value, p1 = k1.value;
+  const double m0 = static_cast<double>(span) * k0.outTangent, m1 = static_cast<double>(span) * k1.inTangent;
+  const double a = 2 * p0 + m0 - 2 * p1 + m1, b = -3 * p0 - 2 * m0 + 3 * p1 - m1, c = m0;
+  auto consider = [&](double s) {
+    if (!(s > 0 && s < 1)) return;
+    const float v = static_cast<float>(((a * s + b) * s + c) * s + p0);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  };
+  // 3a s^2 + 2b s + c = 0
+  const double scale = std::max({std::abs(a), std::abs(b), std::abs(c)});
+  if (scale == 0) return {lo, hi};
+  if (std::abs(a) <= scale * 1e-12) {
+    if (b != 0) consider(-c / (2 * b));
+  } else {
+    const double disc = 4 * b * b - 12 * a * c;
+    if (disc >= 0) {
+      const double root = std::sqrt(disc);
+      consider((-2 * b + root) / (6 * a));
+      consider((-2 * b - root) / (6 * a));
+    }
+  }
+  return {lo, hi};
+}
+
 AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
   return AnimationCurve{Keyframe{t0, value, 0, 0}, Keyframe{t1, value, 0, 0}};
 }

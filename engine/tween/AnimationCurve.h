@@ -8,6 +8,7 @@
 #pragma once
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,10 @@ class AnimationCurve {
   const std::vector<Keyframe>& Keys() const { return m_Keys; }
   int Length() const { return static_cast<int>(m_Keys.size()); }
   const Keyframe& operator[](int i) const { return m_Keys[static_cast<size_t>(i)]; }
+  // The lowest and highest value the curve takes between key i and key i + 1, tangents included
+  // (a cubic segment may overshoot its keys). i must be below Length() - 1.
+  std::pair<float, float> SegmentExtent(int i) const;
+
   // Time of the first and last key (0 for an empty curve).
   float StartTime() const { return m_Keys.empty() ? 0.0f : m_Keys.front().time; }
   float EndTime() const { return m_Keys.empty() ? 0.0f : m_Keys.back().time; }

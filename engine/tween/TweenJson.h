@@ -1,5 +1,7 @@
 // JSON forms of the tween types that data names: an ease by its name ("OutQuad"), a curve as
 // a list of keys, each [time, value] or [time, value, inTangent, outTangent].
+// A range a record declares for a curve field applies to every value the curve takes: each
+// key's value and the values between keys, where tangents can carry a segment past its keys.
 #pragma once
 #include "engine/assets/JsonCodec.h"
 #include "engine/tween/AnimationCurve.h"
@@ -50,5 +52,10 @@ struct JsonCodec<AnimationCurve> {
     }
   }
 };
+
+bool CheckFieldRange(const JsonReader& r, const AnimationCurve& curve, const FieldRange& range);
+// The same for the curve's values times `scale`; messages name the factor by `scaleName`.
+bool CheckCurveRange(const JsonReader& r, const AnimationCurve& curve, const FieldRange& range, float scale,
+                     std::string_view scaleName);
 
 }  // namespace engine

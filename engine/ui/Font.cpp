@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -36,6 +37,68 @@ std::vector<std::pair<std::string, std::shared_ptr<Font>>>& Registry() {
   return s_Fonts;
 }
 
+uint32_t U16(const std::vector<uint8_t>& d, size_t at) { return static_cast<uint32_t>(d[at] << 8 | d[at + 1]); }
+uint32_t U32(const std::vector<uint8_t>& d, size_t at) { return U16(d, at) << 16 | U16(d, at + 2); }
+
+// stb_truetype trusts the file: a table that ends past the end of the data is read past it.
+// This checks what stbtt_InitFont and the glyph baking read before they run: the table
+// directory, every table's extent, and inside the tables the fields and lists they index by.
+// Returns why the font is unusable, or an empty string.
+std::string TablesFault(const std::vector<uint8_t>& d, size_t font) {
+  const size_t size = d.size();
+  auto past = [&](size_t at, size_t n) { return at > size || n > size - at; };
+  if (past(font, 12)) return "the table directory is cut short";
+  const size_t count = U16(d, font + 4);
+  if (past(font + 12, count * 16)) return "the table directory is cut short";
+  struct Table {
+    size_t At = 0, Length = 0;
+    bool Found = false;
+  };
+  auto table = [&](const char* tag) {
+    Table t;
+    for (size_t i = 0; i < count && !t.Found; ++i) {
+      const size_t record = font + 12 + i * 16;
+      if (std::memcmp(&d[record], tag, 4) == 0) t = {U32(d, record + 8), U32(d, record + 12), true};
+    }
+    return t;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const size_t record = font + 12 + i * 16;
+    if (past(U32(d, record + 8), U32(d, record + 12)))
+      return "table " + std::string(reinterpret_cast<const char*>(&d[record]), 4) + " ends past the end of the file";
+  }
+  // The smallest length each table needs for the fields read from it.
+  const std::pair<const char*, size_t> needed[] = {{"head", 54}, {"hhea", 36}, {"maxp", 6},
+                                                   {"cmap", 4},  {"hmtx", 0},  {"loca", 0}, {"glyf", 0}};
+  for (const auto& [tag, length] : needed) {
+    const Table t = table(tag);
+    if (!t.Found) return std::string("no ") + tag + " table";
+    if (t.Length < length) return std::string("table ") + tag + " is too short";
+  }
+  const Table head = table("head"), hhea = table("hhea"), maxp = table("maxp"), cmap = table("cmap");
+  const Table hmtx = table("hmtx"), loca = table("loca"), glyf = table("glyf");
+  const size_t glyphs = U16(d, maxp.At + 4), metrics = U16(d, hhea.At + 34);
+  // Long metrics, then a bearing for each glyph past them.
+  if (hmtx.Length < 4 * metrics + 2 * (glyphs > metrics ? glyphs - metrics : 0))
+    return "table hmtx is too short for its metrics";
+  const bool longOffsets = U16(d, head.At + 50) != 0;
+  if (loca.Length < (glyphs + 1) * (longOffsets ? 4 : 2)) return "table loca is too short for its glyphs";
+  for (size_t g = 0; g <= glyphs; ++g) {
+    const size_t at = longOffsets ? U32(d, loca.At + g * 4) : size_t{2} * U16(d, loca.At + g * 2);
+    if (at > glyf.Length) return "glyph " + std::to_string(g) + " lies past the end of table glyf";
+  }
+  const size_t maps = U16(d, cmap.At + 2);
+  if (cmap.Length < 4 + maps * 8) return "table cmap is too short for its encodings";
+  for (size_t i = 0; i < maps; ++i) {
+    const size_t sub = U32(d, cmap.At + 4 + i * 8 + 4);
+    if (sub > cmap.Length || cmap.Length - sub < 8) return "a cmap encoding lies past the end of its table";
+    const uint32_t format = U16(d, cmap.At + sub);
+    const size_t length = format >= 8 ? U32(d, cmap.At + sub + 4) : U16(d, cmap.At + sub + 2);
+    if (length > cmap.Length - sub) return "a cmap encoding ends past the end of its table";
+  }
+  return {};
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -63,8 +126,13 @@ Font::LoadResult Font::FromMemory(std::vector<uint8_t> data, const std::string& 
   impl->data = std::move(data);
   impl->bakePx = std::clamp(bakePixelHeight, 8, 256);
   const unsigned char* bytes = impl->data.data();
-  int offset = impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) return {nullptr, "not a usable font file: " + name};
+  // A collection's header is read before its first font: 12 bytes, and the font's offset at 12.
+  const bool collection = impl->data.size() >= 4 && std::memcmp(bytes, "ttcf", 4) == 0;
+  int offset = impl->data.size() >= (collection ? 16 : 12) ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;
+  if (offset < 0) return {nullptr, "not a usable font file: " + name};
+  if (std::string why = TablesFault(impl->data, static_cast<size_t>(offset)); !why.empty())
+    return {nullptr, "not a usable font file: " + name + " (" + why + ")"};
+  if (!stbtt_InitFont(&impl->info, bytes, offset)) return {nullptr, "not a usable font file: " + name};
 
   std::shared_ptr<Font> font(new Font(std::move(impl)));
   Impl& f = *font->m_Impl;

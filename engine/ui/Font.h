@@ -3,7 +3,9 @@
 //  - The atlas holds code points 32..255 (UTF-8 input; anything else draws as '?').
 //  - Atlas rows run top to bottom; v in a quad's UVs counts from the first row.
 //  - Quads are in the caller's space with y up, sized for the requested pixel size.
-//  - Loading never throws: a missing or unreadable file gives one line naming it.
+//  - Loading never throws: a missing or unreadable file gives one line naming it. So does a
+//    file whose tables do not fit in it (a truncated download, say): their extents are checked
+//    before stb_truetype, which trusts them, reads any.
 //  - The registry maps names (Text::Font) to fonts; an empty or unknown name gets the default,
 //    which is the first font registered.
 #pragma once

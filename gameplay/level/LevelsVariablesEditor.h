@@ -28,6 +28,11 @@ class LevelsVariablesEditor : public LevelsVariablesEditorBase {
   TF_FIELDS_WITH_BASE(LevelsVariablesEditorBase, BotsNumber, ColumnNumberPerLevel, RowNumberPerLevel,
                       TargetCellsMinDisatanceFromPlayer, BillboardOffset, CharaceterAppearOffset, TutorialTargetTile,
                       TutorialWrongTiles)
+  // Counts stay small enough to build and play in a frame's time; tile indices fit a 32 x 32 grid.
+  TF_RANGES(TF_RANGE(BotsNumber, 0, 64), TF_RANGE(ColumnNumberPerLevel, 1, 32), TF_RANGE(RowNumberPerLevel, 1, 32),
+            TF_RANGE(TargetCellsMinDisatanceFromPlayer, 0, 100), TF_RANGE(BillboardOffset, -100, 100),
+            TF_RANGE(CharaceterAppearOffset, -100, 100), TF_RANGE(TutorialTargetTile, 0, 1023),
+            TF_RANGE(TutorialWrongTiles, 0, 1023))
 
   struct Fault {
     std::string Field;  // e.g. "TutorialWrongTiles[1]"

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/ExecutionOrder.h"
 #include "core/Singleton.h"
@@ -19,6 +20,9 @@ class CameraSwitcher : public VantrelSDKSlim::Singleton<CameraSwitcher> {
  public:
   enum class eCameraType : int32_t { MainMenuCamera = 0, MoveCamera = 1, StandCamera = 2, GameOver = 3, LevelComplete = 4, Tutorial = 5 };
   TF_ENUM_NAMES_IN_CLASS(eCameraType, MainMenuCamera, MoveCamera, StandCamera, GameOver, LevelComplete, Tutorial)
+  // The virtual cameras' node names, by eCameraType; data names the cameras by these.
+  static constexpr std::array<std::string_view, 6> kCameraNames = {
+      "MainMenuCamera", "MoveCamera", "StandCamera", "GameOverCamera", "LevelCompleteCamera", "TutorialCamera"};
 
   engine::Ref<engine::VirtualCamera> m_MainMenuCamera;
   engine::Ref<engine::VirtualCamera> m_MoveCamera;

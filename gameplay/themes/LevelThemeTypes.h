@@ -31,6 +31,7 @@ struct LevelThemeData {
   eLevelTheme ThemeType = eLevelTheme::Theme1;
   std::vector<eTheme> IncludedThemes;
   TF_FIELDS(ThemePreview, IsCellHex, DistanceBetweenCels, ThemeType, IncludedThemes)
+  TF_RANGES(TF_RANGE(DistanceBetweenCels, 0.1, 100))
 
   // One of IncludedThemes, drawn uniformly.
   eTheme RandomTheme() const;
@@ -44,6 +45,7 @@ class LevelThemeParametersEditor {
   int m_ThemesLevelChange = 5;
   std::vector<LevelThemeData> m_Themes;
   TF_FIELDS(ChangeLevelPeriod, m_ThemesLevelChange, m_Themes)
+  TF_RANGES(TF_RANGE(ChangeLevelPeriod, 1, 1000), TF_RANGE(m_ThemesLevelChange, 1, 1000))  // levels per theme
 
   int ThemesLevelChange() const { return m_ThemesLevelChange; }
   // All read the stored current level (1-based).

@@ -17,6 +17,7 @@ struct RoomLook {
   engine::Color WaterColor{0.2f, 0.5f, 0.8f, 1};
   std::vector<std::string> Props;  // named props placed around the water
   TF_FIELDS(Name, WaterColor, Props)
+  TF_RANGES(TF_RANGE(WaterColor, 0, 1))
 };
 
 // The colours a theme's props are painted with, by role.
@@ -29,6 +30,8 @@ struct ThemePalette {
   engine::Color Accent2{1, 0.85f, 0.3f, 1};
   engine::Color Metal{0.35f, 0.38f, 0.45f, 1};
   TF_FIELDS(Sand, Stone, Wood, Leaf, Accent, Accent2, Metal)
+  TF_RANGES(TF_RANGE(Sand, 0, 1), TF_RANGE(Stone, 0, 1), TF_RANGE(Wood, 0, 1), TF_RANGE(Leaf, 0, 1),
+            TF_RANGE(Accent, 0, 1), TF_RANGE(Accent2, 0, 1), TF_RANGE(Metal, 0, 1))
 };
 
 struct ThemeLook {
@@ -56,6 +59,10 @@ struct ThemeLook {
   TF_FIELDS(Theme, SetClass, SkyMaterial, SkyColor, IsUseFog, FogColor, StartDistance, EndDistance, ShadowDistance,
             WaterMaterial, Rooms, TileMesh, TileSize, TileColor, BillboardMesh, BillboardColor, Palette, TileRimColor,
             BillboardFrameColor, DollColor, DollHeadColor)
+  TF_RANGES(TF_RANGE(SkyColor, 0, 1), TF_RANGE(FogColor, 0, 1), TF_RANGE(StartDistance, 0, 10000),
+            TF_RANGE(EndDistance, 0, 10000), TF_RANGE(ShadowDistance, 0, 10000), TF_RANGE(TileSize, 0.01, 100),
+            TF_RANGE(TileColor, 0, 1), TF_RANGE(BillboardColor, 0, 1), TF_RANGE(TileRimColor, 0, 1),
+            TF_RANGE(BillboardFrameColor, 0, 1), TF_RANGE(DollColor, 0, 1), TF_RANGE(DollHeadColor, 0, 1))
 };
 
 // Every room's water: a square plane Size world units wide at height Level; the volume that
@@ -64,6 +71,7 @@ struct WaterLook {
   float Level = -0.6f;
   float Size = 120;
   TF_FIELDS(Level, Size)
+  TF_RANGES(TF_RANGE(Level, -100, 100), TF_RANGE(Size, 1, 10000))
 };
 
 struct LevelThemesLook {

@@ -32,4 +32,8 @@ struct CharacterParametersEditor {
   TF_FIELDS(BodyPinWeight, BodyMuscleWeight, SpringValue, SpringDamp, PinDistanceFallOff, AngularPinning,
             UpateJointAnhors, SupportTranslation, UseAngularLimits, InternalCollisions, MusclePinWeight, MuscleWeight,
             ColliderHeight, ColliderRadius, ColliderCenter, IsEmojiEnabled, EmojiProb, IsDanceOnStop, DanceProb)
+  TF_RANGES(TF_RANGE(BodyPinWeight, 0, 1), TF_RANGE(BodyMuscleWeight, 0, 1), TF_RANGE(SpringValue, 0, 100000),
+            TF_RANGE(SpringDamp, 0, 10000), TF_RANGE(PinDistanceFallOff, 0, 1000), TF_RANGE(MusclePinWeight, 0, 1),
+            TF_RANGE(MuscleWeight, 0, 1), TF_RANGE(ColliderHeight, 0, 10), TF_RANGE(ColliderRadius, 0, 10),
+            TF_RANGE(ColliderCenter, -10, 10), TF_RANGE(EmojiProb, 0, 1), TF_RANGE(DanceProb, 0, 1))
 };

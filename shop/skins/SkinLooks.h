@@ -20,6 +20,7 @@ struct SkinProp {
   engine::Vec3 Scale{0.2f, 0.2f, 0.2f};
   engine::Color Color = engine::Color::White();
   TF_FIELDS(Mesh, Bone, Position, Rotation, Scale, Color)
+  TF_RANGES(TF_RANGE(Position, -10, 10), TF_RANGE(Rotation, -360, 360), TF_RANGE(Scale, 0, 10), TF_RANGE(Color, 0, 1))
 };
 
 struct SkinLook {
@@ -35,6 +36,9 @@ struct SkinLook {
   engine::Color NumberColor{0.1f, 0.1f, 0.1f, 1};
   std::vector<SkinProp> Props;
   TF_FIELDS(Name, SkinColor, Shirt, Pants, Shoes, Pattern, PatternColor, PatternScale, IsUseNumber, NumberColor, Props)
+  TF_RANGES(TF_RANGE(SkinColor, 0, 1), TF_RANGE(Shirt, 0, 1), TF_RANGE(Pants, 0, 1), TF_RANGE(Shoes, 0, 1),
+            TF_RANGE(Pattern, 0, 4), TF_RANGE(PatternColor, 0, 1), TF_RANGE(PatternScale, 0, 100),
+            TF_RANGE(NumberColor, 0, 1))
 };
 
 // The figure every skin is built on, and the character prefabs around it: world units and kg.
@@ -46,6 +50,8 @@ struct FigureLook {
   float KickReach = 0.5f;    // radius of the volume that deals kicks while running
   float KickReachHeight = 0.75f;
   TF_FIELDS(Height, BodyRadius, BodyHeight, BodyMass, KickReach, KickReachHeight)
+  TF_RANGES(TF_RANGE(Height, 0.1, 10), TF_RANGE(BodyRadius, 0.01, 10), TF_RANGE(BodyHeight, 0.1, 10),
+            TF_RANGE(BodyMass, 0.1, 10000), TF_RANGE(KickReach, 0.01, 10), TF_RANGE(KickReachHeight, -10, 10))
 };
 
 struct SkinLooks {

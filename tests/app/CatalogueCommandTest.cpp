@@ -103,7 +103,7 @@ TEST_F(CatalogueCommandTest, FaultsNameTheFileAndPathAndExitWithTwo) {
       {[](Json& s, auto&) { s["m_Items"][4]["RequiredAdsToWatch"] = 0; },
        shop + ".m_Items[4].RequiredAdsToWatch: a WatchAD item needs at least 1 reward video, has 0"},
       {[](Json& s, auto&) { s["m_Items"][1]["RequiredLevel"] = -3; },
-       shop + ".m_Items[1].RequiredLevel: must not be negative, is -3"},
+       shop + ".m_Items[1].RequiredLevel: expected a value in [0, 100000], got -3"},
       {[](Json& s, auto&) { s["m_Items"][4]["Index"] = 9; },
        shop + ".m_Items[4].Index: Index is 9, expected 4; run tilefall --catalogue-fix"},
       {[](Json& s, auto&) { s["m_Items"][1]["ItemType"] = "Weapon"; },

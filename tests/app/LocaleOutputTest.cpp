@@ -89,7 +89,7 @@ TEST_F(LocaleOutputTest, EveryOutputIsTheSameUnderACommaDecimalLocale) {
       {"batch cut short", "--headless --autoplay --levels 2 --seed 7 --frames 90", {}, nullptr},
       {"refused number", "--headless --autoplay --levels 2147483648", {}, nullptr},
       {"operation past the end", "--headless --dev --frames 10 --at 11:StartGame" + prefs, {}, nullptr},
-      {"data fault with a decimal", "--headless --frames 1 --data " + badData.string() + prefs, {}, R"(gives 1\.5\))"},
+      {"data fault with a decimal", "--headless --frames 1 --data " + badData.string() + prefs, {}, R"(got 1\.5\b)"},
   };
   for (const Case& c : cases) {
     const std::string plain = Run(c.args, "C", c.written);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,6 +79,7 @@ int Count(const std::string& text, const std::string& part) {
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
+using Json = nlohmann::ordered_json;
 
 class ProgramTest : public tilefall::testing::ScratchDirTest {
  protected:
@@ -84,6 +87,34 @@ class ProgramTest : public tilefall::testing::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     prefs = (dir / "prefs.db").string();
+  }
+  // One headless frame over a fresh copy of the shipped data with one file's JSON changed.
+  RunResult StartWithChangedData(const char* file, const std::function<void(Json&)>& change) {
+    const fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+    Json j;
+    {
+      std::ifstream in(data / file);
+      j = Json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    }
+    change(j);
+    std::ofstream(data / file) << j.dump(2);
+    return Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + prefs);
+  }
+  struct Change {
+    const char* file;
+    std::function<void(Json&)> change;
+    const char* expect;  // the whole line but the folder
+  };
+  // Each change alone stops start-up with exit code 2 and one line naming the file, path and fault.
+  void ExpectRefused(std::initializer_list<Change> changes) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.expect);
+      RunResult r = StartWithChangedData(c.file, c.change);
+      EXPECT_EQ(r.exitCode, 2) << r.out;
+      EXPECT_EQ(r.out, (dir / "data").string() + "/" + c.expect + "\n");
+    }
   }
   std::string prefs;
 };
@@ -187,8 +218,6 @@ TEST_F(ProgramTest, MalformedDataNamesFileAndPathAndExitsWithTwo) {
 }
 
 TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
-  fs::path data = dir / "data";
-  using Json = nlohmann::ordered_json;
   struct Case {
     const char* file;
     std::function<void(Json&)> change;
@@ -207,7 +236,7 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
        [](Json& j) { j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][1]["Sprites"] = Json::array({"Only"}); },
        "ThemeImages.valueData[1].Sprites: picture set Pebble needs at least 2 pictures"},
       {"GameConfig.json", [](Json& j) { j["GamePlay"]["SelectedPlatformsRatio"] = Json{{"Mode", "Constant"}, {"ConstantMax", 1.5}}; },
-       "$.GamePlay.SelectedPlatformsRatio: a ratio must stay within 0 and 1"},
+       "$.GamePlay.SelectedPlatformsRatio.ConstantMax: expected a value in [0, 1], got 1.5"},
       {"Pools.json", [](Json& j) { j["PoolItemsDefinition"] = Json{{"keyData", Json::array()}, {"valueData", Json::array()}}; },
        "Pools.json: $.PoolItemsDefinition: pool kind Platform_OnyxTheme_1"},
       {"Physics.json", [](Json& j) { j["IgnoredLayerPairs"] = Json::array({Json::array({"Ragdoll", "Nope"})}); },
@@ -223,19 +252,168 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
        "Skins.json: $.Skins[4].Name: skin \"Skin_Common_1\" is listed twice"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(data);
-    fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
-    Json j;
-    {
-      std::ifstream in(data / c.file);
-      j = Json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    }
-    c.change(j);
-    std::ofstream(data / c.file) << j.dump(2);
-    RunResult r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + prefs);
+    RunResult r = StartWithChangedData(c.file, c.change);
     EXPECT_EQ(r.exitCode, 2) << c.expect << "\n" << r.out;
     EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
   }
+}
+
+// Numbers outside the range their record declares, in every data file: counts that would
+// take memory or time without end, durations, odds, weights, angles and sizes.
+TEST_F(ProgramTest, NumbersOutsideTheirRangeAreRefusedAtStartUp) {
+  ExpectRefused({
+      {"Pools.json", [](Json& j) { j["PoolItemsDefinition"]["valueData"][0]["InitialQuantity"] = 1000000; },
+       "Pools.json: $.PoolItemsDefinition.valueData[0].InitialQuantity: expected a value in [0, 4096], got 1000000"},
+      {"GameConfig.json",
+       [](Json& j) { j["Levels"]["BotsNumber"] = Json{{"Mode", "Constant"}, {"ConstantMax", 10000000}}; },
+       "GameConfig.json: $.Levels.BotsNumber.ConstantMax: expected a value in [0, 64], got 10000000"},
+      {"GameConfig.json", [](Json& j) { j["Levels"]["BotsNumber"]["CurveMultiplier"] = 100; },
+       "GameConfig.json: $.Levels.BotsNumber.CurveMin[0][1]: expected a value in [0, 64], got 200 (2 x CurveMultiplier "
+       "100)"},
+      {"GameConfig.json", [](Json& j) { j["Levels"]["RowNumberPerLevel"]["CurveMax"][4][1] = 1000; },
+       "GameConfig.json: $.Levels.RowNumberPerLevel.CurveMax[4][1]: expected a value in [1, 32], got 1000"},
+      {"GameConfig.json",
+       [](Json& j) {
+         const Json keys = Json::array({Json::array({0, 4, 0, 200}), Json::array({1, 4})});
+         j["Levels"]["ColumnNumberPerLevel"] = Json{{"Mode", "Curve"}, {"CurveMax", keys}};
+       },
+       "GameConfig.json: $.Levels.ColumnNumberPerLevel.CurveMax[0]: expected every value up to the next key in "
+       "[1, 32], but the tangents carry the curve to 33.62963"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["SelectCorrectCellProb"]["CurveMax"][3][1] = 1.2; },
+       "GameConfig.json: $.GamePlay.SelectCorrectCellProb.CurveMax[3][1]: expected a value in [0, 1], got 1.2"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["BetweenRoundsDuration"] = -1; },
+       "GameConfig.json: $.GamePlay.BetweenRoundsDuration: expected a value in [0, 600], got -1"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["KickForceRange"][1] = 5000; },
+       "GameConfig.json: $.GamePlay.KickForceRange[1]: expected a value in [0, 100], got 5000"},
+      {"GameConfig.json", [](Json& j) { j["GamePlay"]["Animations"]["RunAnimationClips"][1] = -1; },
+       "GameConfig.json: $.GamePlay.Animations.RunAnimationClips[1]: expected a value in [0, 100], got -1"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["CharacterParameters"]["MusclePinWeight"]["valueData"][0] = 2; },
+       "GameConfig.json: $.Customization.CharacterParameters.MusclePinWeight.valueData[0]: expected a value in [0, 1], "
+       "got 2"},
+      {"GameConfig.json", [](Json& j) { j["Customization"]["LevelThemeParameters"]["m_ThemesLevelChange"] = 0; },
+       "GameConfig.json: $.Customization.LevelThemeParameters.m_ThemesLevelChange: expected a value in [1, 1000], "
+       "got 0"},
+      {"GameConfig.json", [](Json& j) { j["Customization"]["CounterParameters"]["CountDownPunchDuration"] = 0; },
+       "GameConfig.json: $.Customization.CounterParameters.CountDownPunchDuration: expected a value in (0, 600), "
+       "got 0"},
+      {"GameConfig.json", [](Json& j) { j["Input"]["Joystick"]["Radius"] = 0; },
+       "GameConfig.json: $.Input.Joystick.Radius: expected a value in [0.01, 10], got 0"},
+      // The menu section's own fields and those of the section it extends.
+      {"GameConfig.json", [](Json& j) { j["Menus"]["ScreenFadeInDuration"] = -0.5; },
+       "GameConfig.json: $.Menus.ScreenFadeInDuration: expected a value in [0, 600], got -0.5"},
+      {"GameConfig.json", [](Json& j) { j["Menus"]["ExtendedButtonPunchScaleVibrato"] = 1000; },
+       "GameConfig.json: $.Menus.ExtendedButtonPunchScaleVibrato: expected a value in [0, 100], got 1000"},
+      {"GameConfig.json", [](Json& j) { j["Debug"]["LowFPSValues"][1] = 0; },
+       "GameConfig.json: $.Debug.LowFPSValues[1]: expected a value in [1, 240], got 0"},
+      {"GameConfig.json", [](Json& j) { j["HUD"]["CollectableData"]["Coin"]["InitialValue"] = -5; },
+       "GameConfig.json: $.HUD.CollectableData.Coin.InitialValue: expected a value in [0, 1000000000], got -5"},
+      {"GameConfig.json", [](Json& j) { j["Haptics"]["m_DelayBetweenHaptics"] = -1; },
+       "GameConfig.json: $.Haptics.m_DelayBetweenHaptics: expected a value in [0, 60], got -1"},
+      {"SceneSettings.json", [](Json& j) { j["MainCamera"]["FieldOfView"] = 180; },
+       "SceneSettings.json: $.MainCamera.FieldOfView: expected a value in (0, 180), got 180"},
+      {"SceneSettings.json", [](Json& j) { j["CameraRig"]["Cameras"][1]["FieldOfView"] = 0; },
+       "SceneSettings.json: $.CameraRig.Cameras[1].FieldOfView: expected a value in (0, 180), got 0"},
+      {"SceneSettings.json", [](Json& j) { j["LevelManager"]["TutorialArrow"]["PulseDuration"] = 0; },
+       "SceneSettings.json: $.LevelManager.TutorialArrow.PulseDuration: expected a value in [0.01, 60], got 0"},
+      {"SceneSettings.json", [](Json& j) { j["StorageManager"]["DefaultStartlevel"] = 0; },
+       "SceneSettings.json: $.StorageManager.DefaultStartlevel: expected a value in [1, 100000], got 0"},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][2]["TileSize"][1] = 0; },
+       "LevelThemes.json: $.Themes[2].TileSize[1]: expected a value in [0.01, 100], got 0"},
+      {"LevelThemes.json", [](Json& j) { j["Water"]["Size"] = 0; },
+       "LevelThemes.json: $.Water.Size: expected a value in [1, 10000], got 0"},
+      {"Skins.json", [](Json& j) { j["Skins"][3]["Pattern"] = 7; },
+       "Skins.json: $.Skins[3].Pattern: expected a value in [0, 4], got 7"},
+      {"Skins.json", [](Json& j) { j["Figure"]["BodyMass"] = 0; },
+       "Skins.json: $.Figure.BodyMass: expected a value in [0.1, 10000], got 0"},
+      {"Shop.json",
+       [](Json& j) {
+         j["Shops"]["ShopData"]["valueData"][0]["m_ShopTabData"]["Tabs"]["valueData"][0]["RandomSkinCost"] = -200;
+       },
+       "Shop.json: $.Shops.ShopData.valueData[0].m_ShopTabData.Tabs.valueData[0].RandomSkinCost: expected a value in "
+       "[0, 1000000], got -200"},
+      {"Shop.json", [](Json& j) { j["ShopSettings"]["RandomUnlock"]["SequenceLength"] = 100000; },
+       "Shop.json: $.ShopSettings.RandomUnlock.SequenceLength: expected a value in [0, 1000], got 100000"},
+      {"Physics.json", [](Json& j) { j["Gravity"][1] = -5000; },
+       "Physics.json: $.Gravity[1]: expected a value in [-1000, 1000], got -5000"},
+  });
+}
+
+// Names that point at nothing, in every kind of reference the data makes; headless, where
+// nothing is drawn, as much as in the window.
+TEST_F(ProgramTest, NamesThatPointAtNothingAreRefusedAtStartUp) {
+  ExpectRefused({
+      {"GameConfig.json",
+       [](Json& j) {
+         j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][0]["Sprites"][2] = "Fruits/Cherri";
+       },
+       "GameConfig.json: $.Customization.ThemeParameters.ThemeImages.valueData[0].Sprites[2]: no sprite "
+       "\"Fruits/Cherri\" (sprites/Fruits/Cherri.png is missing)"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["ThemeParameters"]["ThemeImages"]["valueData"][1]["Sprites"][0] = "../Skins"; },
+       "GameConfig.json: $.Customization.ThemeParameters.ThemeImages.valueData[1].Sprites[0]: sprite \"../Skins\" is "
+       "outside the sprites folder"},
+      {"GameConfig.json",
+       [](Json& j) { j["Customization"]["LevelThemeParameters"]["m_Themes"][3]["ThemePreview"] = "Preview_Theme9"; },
+       "GameConfig.json: $.Customization.LevelThemeParameters.m_Themes[3].ThemePreview: no sprite \"Preview_Theme9\" "
+       "(sprites/Preview_Theme9.png is missing)"},
+      {"GameConfig.json", [](Json& j) { j["HUD"]["CollectableData"]["Coin"]["CollectableSprite"] = "Coins"; },
+       "GameConfig.json: $.HUD.CollectableData.Coin.CollectableSprite: no sprite \"Coins\" (sprites/Coins.png is "
+       "missing)"},
+      {"GameConfig.json", [](Json& j) { j["HUD"]["CollectableData"]["Coin"]["ParticlesMaterial"] = "CoinParticles"; },
+       "GameConfig.json: $.HUD.CollectableData.Coin.ParticlesMaterial: no material named \"CoinParticles\""},
+      {"GameConfig.json", [](Json& j) { j["Debug"]["FPSCounterTemplate"] = "FPSCounterr"; },
+       "GameConfig.json: $.Debug.FPSCounterTemplate: no prefab named \"FPSCounterr\""},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][0]["TileMesh"] = "Hexagon"; },
+       "LevelThemes.json: $.Themes[0].TileMesh: no mesh named \"Hexagon\" (Box, HexPrism, Capsule, Sphere, Cylinder, "
+       "Plane or Blob)"},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][1]["Rooms"][0]["Props"][1] = "Palm"; },
+       "LevelThemes.json: $.Themes[1].Rooms[0].Props[1]: no prop named \"Palm\""},
+      {"LevelThemes.json", [](Json& j) { j["Themes"][0]["WaterMaterial"] = "Lake"; },
+       "LevelThemes.json: $.Themes[0].WaterMaterial: the water is drawn with the material \"Water\", got \"Lake\""},
+      {"Skins.json", [](Json& j) { j["Skins"][2]["Props"][1]["Mesh"] = "Cone"; },
+       "Skins.json: $.Skins[2].Props[1].Mesh: no mesh named \"Cone\" (Box, HexPrism, Capsule, Sphere, Cylinder, Plane "
+       "or Blob)"},
+      {"SceneSettings.json", [](Json& j) { j["CameraRig"]["Cameras"][3]["Name"] = "GameOver"; },
+       "SceneSettings.json: $.CameraRig.Cameras[3].Name: no camera named \"GameOver\" (MainMenuCamera, MoveCamera, "
+       "StandCamera, GameOverCamera, LevelCompleteCamera, TutorialCamera)"},
+      {"SceneSettings.json",
+       [](Json& j) { j["CameraRig"]["Cameras"][4]["Name"] = j["CameraRig"]["Cameras"][1]["Name"]; },
+       "SceneSettings.json: $.CameraRig.Cameras[4].Name: camera \"MoveCamera\" is also Cameras[1]"},
+      {"GameSettings.json", [](Json& j) { j["General"]["CultureName"] = "en-GB"; },
+       "GameSettings.json: $.General.CultureName: unknown culture \"en-GB\" (en-US, de-DE or invariant)"},
+      {"Pools.json", [](Json& j) { j["PoolItemsDefinition"]["valueData"][17]["Model"] = "Bots"; },
+       "Pools.json: $.PoolItemsDefinition.valueData[17].Model: no prefab named \"Bots\""},
+      {"Pools.json",
+       [](Json& j) {
+         j["PoolItemsDefinition"]["valueData"][0]["UseList"] = true;
+         j["PoolItemsDefinition"]["valueData"][0]["ModelList"] = Json::array({"Tile_Theme1", "Tile_Theme9"});
+       },
+       "Pools.json: $.PoolItemsDefinition.valueData[0].ModelList[1]: no prefab named \"Tile_Theme9\""},
+  });
+}
+
+TEST_F(ProgramTest, ACutShortFontStopsTheWindowedStartInOneLine) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = driver ? driver : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const fs::path data = dir / "data";
+  fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  const std::string run = "--frames 2 --screenshot " + (dir / "shot.png").string() + " --data " + data.string() +
+                          " --prefs " + prefs;
+  RunResult whole = Tilefall(run);
+  if (whole.exitCode != 0) {
+    driver ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no offscreen window here: " << whole.out;
+  }
+  const fs::path font = data / "fonts" / "DejaVuSans-Bold.ttf";
+  fs::resize_file(font, fs::file_size(font) / 2);
+  RunResult r = Tilefall(run);
+  driver ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_EQ(r.out.rfind("tilefall: not a usable font file: " + font.string() + " (table ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" ends past the end of the file)"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
 }
 
 TEST_F(ProgramTest, DamagedStoreIsMovedAsideAndTheGameStarts) {

@@ -59,6 +59,11 @@ class MenuVariablesEditorBase {
             ExtendedButtonPunchScale, ExtendedButtonPunchScaleDuration, ExtendedButtonPunchScaleVibrato,
             ExtendedButtonPunchScaleElasticity, ExtendedButtonPunchScaleEaseIn, ExtendedButtonPunchScaleEaseOut,
             TimeToAllowRevive, GDPR)
+  TF_RANGES(TF_RANGE(TimeToShowNoThanks, 0, 600), TF_RANGE(ShowNoThanksDuration, 0, 600),
+            TF_RANGE(RV_NeedleRotationDuration, 0, 600), TF_RANGE(RV_ButtonBlockDuration, 0, 600),
+            TF_RANGE(ExtendedButtonPunchScale, 0, 10), TF_RANGE(ExtendedButtonPunchScaleDuration, 0, 600),
+            TF_RANGE(ExtendedButtonPunchScaleVibrato, 0, 100), TF_RANGE(ExtendedButtonPunchScaleElasticity, 0, 1),
+            TF_RANGE(TimeToAllowRevive, 0, 600))
 
  protected:
   MenuVariablesEditorBase() = default;  // only the game's section is ever made
@@ -68,6 +73,7 @@ class MenuVariablesEditor : public MenuVariablesEditorBase {
   float ScreenFadeInDuration = 0.25f;
   float ScreenFadeOutDuration = 0.15f;
   TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, ScreenFadeInDuration, ScreenFadeOutDuration)
+  TF_RANGES(TF_RANGE(ScreenFadeInDuration, 0, 600), TF_RANGE(ScreenFadeOutDuration, 0, 600))
 };
 
 // The menu section of the loaded configuration, or its defaults before one is loaded.

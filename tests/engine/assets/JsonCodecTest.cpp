@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/EnumNames.h"
@@ -60,6 +61,44 @@ struct Ranged {
   TF_FIELDS(Count, Angle, Scale, Tint, Steps)
   TF_RANGES(TF_RANGE(Count, 0, 100), TF_RANGE_OPEN(Angle, 0, 180), TF_RANGE(Scale, 0.01, 100), TF_RANGE(Tint, 0, 1),
             TF_RANGE(Steps, 1, 10))
+};
+
+// Ranges stay with the record that lists them, whichever record the file is read as.
+struct RangedBase {
+  int Lives = 3;
+  TF_FIELDS(Lives)
+  TF_RANGES(TF_RANGE(Lives, 1, 9))
+};
+struct RangedDerived : RangedBase {
+  float Speed = 1;
+  TF_FIELDS_WITH_BASE(RangedBase, Speed)
+  TF_RANGES(TF_RANGE(Speed, 0, 5))
+};
+struct DerivedWithoutRanges : RangedBase {
+  int Extra = 0;
+  TF_FIELDS_WITH_BASE(RangedBase, Extra)
+};
+struct SameFields : RangedBase {};
+
+// A type that says how a range applies to it: both ends of the window lie in it.
+struct Window {
+  float From = 0;
+  float To = 1;
+  TF_FIELDS(From, To)
+};
+bool CheckFieldRange(const JsonReader& r, const Window& w, const FieldRange& range) {
+  for (auto [name, v] : {std::pair<const char*, float>{"From", w.From}, {"To", w.To}}) {
+    if (range.Contains(v)) continue;
+    const JsonValue* member = detail::FindMember(r.Value(), name);
+    return detail::OutOfRange(member ? r.Field(name, *member) : r, range, member ? "" : detail::ShortNumber(v));
+  }
+  return true;
+}
+struct Schedule {
+  Window Open;
+  std::vector<Window> Breaks;
+  TF_FIELDS(Open, Breaks)
+  TF_RANGES(TF_RANGE(Open, 0, 24), TF_RANGE(Breaks, 0, 24))
 };
 
 struct Config {
@@ -296,6 +335,55 @@ TEST(JsonRead, ValuesOutsideTheirDeclaredRangeAreRefusedWithTheRange) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->What(), std::string("data/R.json: ") + k.what);
     EXPECT_EQ(r.Count, 1) << "a refused file changes nothing";
+  }
+}
+
+TEST(JsonRead, RangesStayWithTheRecordThatListsThem) {
+  struct Case {
+    const char* json;
+    const char* what;  // nullptr: accepted
+  };
+  auto run = [](auto record, const Case& k) {
+    SCOPED_TRACE(k.json);
+    auto error = FromJson(k.json, record, {}, "data/R.json");
+    if (!k.what) {
+      EXPECT_FALSE(error) << error->What();
+    } else {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->What(), std::string("data/R.json: ") + k.what);
+    }
+  };
+  for (const Case& k : {Case{R"({"Lives": 9, "Speed": 5})", nullptr},
+                        Case{R"({"Lives": 0, "Speed": 1})", "$.Lives: expected a value in [1, 9], got 0"},
+                        Case{R"({"Lives": 2, "Speed": 6})", "$.Speed: expected a value in [0, 5], got 6"}})
+    run(cfg::RangedDerived{}, k);
+  for (const Case& k : {Case{R"({"Lives": 10, "Extra": 1000})", "$.Lives: expected a value in [1, 9], got 10"},
+                        Case{R"({"Lives": 4, "Extra": -1000})", nullptr}})
+    run(cfg::DerivedWithoutRanges{}, k);
+  run(cfg::SameFields{}, {R"({"Lives": -1})", "$.Lives: expected a value in [1, 9], got -1"});
+}
+
+TEST(JsonRead, TypesWithTheirOwnRangeCheckTakeTheirRecordsRange) {
+  struct Case {
+    const char* json;
+    const char* what;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {R"({"Open": {"From": 8, "To": 18}, "Breaks": [{"From": 12, "To": 13}]})", nullptr},
+      {R"({"Open": {"From": 8, "To": 25}})", "$.Open.To: expected a value in [0, 24], got 25"},
+      {R"({"Open": {"From": 30}})", "$.Open.From: expected a value in [0, 24], got 30"},
+      {R"({"Breaks": [{"From": 1, "To": 2}, {"From": -1}]})", "$.Breaks[1].From: expected a value in [0, 24], got -1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.json);
+    cfg::Schedule s;
+    auto error = FromJson(k.json, s, {}, "data/S.json");
+    if (!k.what) {
+      EXPECT_FALSE(error) << error->What();
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->What(), std::string("data/S.json: ") + k.what);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/render/Meshes.h"
 
@@ -62,8 +63,12 @@ TEST(MeshNamesTest, NamesMapToKindsAndUnknownIsBox) {
                 Row{"Blob", MeshKind::Blob},
                 Row{"Arrow", MeshKind::Box}, Row{"", MeshKind::Box}, Row{"box", MeshKind::Box},
                 // Sprite quads are the renderer's own, not for scenes.
-                Row{"SpriteUp", MeshKind::Box}})
+                Row{"SpriteUp", MeshKind::Box}}) {
     EXPECT_EQ(MeshKindFromName(r.name), r.kind) << r.name;
+    // Only the names a scene may use are found; the others would draw a box unasked.
+    const bool known = r.kind != MeshKind::Box || std::string_view(r.name) == "Box";
+    EXPECT_EQ(FindMeshKind(r.name).has_value(), known) << r.name;
+  }
 }
 
 TEST(MeshShapeTest, SpriteForwardReadsFromTheFront) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/tween/AnimationCurve.h"
@@ -48,6 +51,40 @@ TEST(AnimationCurveTest, KeysStaySortedAndEqualTimesReplace) {
   EXPECT_EQ(c.AddKey(std::numeric_limits<float>::quiet_NaN(), 1), -1);
   EXPECT_EQ(c.Length(), 3);
   EXPECT_EQ(c.EndTime(), 2);
+}
+
+// The extent of a segment is what the curve really reaches there, overshoot included.
+TEST(AnimationCurveTest, SegmentExtentIsWhatTheCurveReachesBetweenItsKeys) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    AnimationCurve curve;
+  } cases[] = {
+      {"flat tangents stay between the keys", AnimationCurve{{0, 0, 0, 0}, {1, 1, 0, 0}}},
+      {"a straight line", AnimationCurve::Linear(0, 2, 4, 10)},
+      {"steep tangents overshoot above", AnimationCurve{{0, 0, 0, 12}, {1, 1, 12, 0}}},
+      {"tangents against the slope dip below", AnimationCurve{{0, 0, 0, -8}, {2, 1, -8, 0}}},
+      {"a bump between equal keys", AnimationCurve{{0, 5, 0, 30}, {3, 5, -30, 0}}},
+      {"an S through both keys", AnimationCurve{{0, 0, 0, 9}, {1, 0, 9, 0}}},
+      {"a step holds the left value", AnimationCurve{{0, 1, 0, inf}, {1, 5, 0, 0}}},
+      {"the middle segment of three", AnimationCurve{{0, 0, 0, 0}, {1, 10, 40, -40}, {2, 20, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (int seg = 0; seg + 1 < c.curve.Length(); ++seg) {
+      SCOPED_TRACE(std::string(c.name) + ", segment " + std::to_string(seg));
+      const auto [lo, hi] = c.curve.SegmentExtent(seg);
+      const float t0 = c.curve[seg].time, t1 = c.curve[seg + 1].time;
+      float seenLo = inf, seenHi = -inf;
+      for (int i = 0; i <= 20000; ++i) {
+        const float v = c.curve.Evaluate(t0 + (t1 - t0) * static_cast<float>(i) / 20000);
+        seenLo = std::min(seenLo, v);
+        seenHi = std::max(seenHi, v);
+      }
+      const float slack = 1e-3f * std::max(1.0f, std::abs(seenHi - seenLo));
+      EXPECT_NEAR(lo, seenLo, slack);
+      EXPECT_NEAR(hi, seenHi, slack);
+    }
+  }
 }
 
 Color C(float r, float g, float b, float a = 1) { return {r, g, b, a}; }

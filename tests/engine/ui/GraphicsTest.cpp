@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,62 @@ TEST_F(FontTest, BadFilesGiveOneLineNamingTheFile) {
     EXPECT_EQ(r.Error.find('\n'), std::string::npos);
   }
   EXPECT_EQ(Font::FromMemory({}, "empty").Loaded, nullptr);
+}
+
+// A font cut short anywhere (a truncated download) or with tables pointing past their ends is
+// refused in one line, before stb_truetype reads past the data.
+TEST_F(FontTest, FontsWhoseTablesDoNotFitAreRefused) {
+  std::ifstream in(FontPath(), std::ios::binary);
+  const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 1000u);
+  auto u16 = [&](size_t at) { return static_cast<size_t>(whole[at] << 8 | whole[at + 1]); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  struct Table {
+    size_t At, Length;
+  };
+  std::map<std::string, Table> tables;
+  size_t end = 0;  // of the last table; padding may follow
+  for (size_t i = 0; i < u16(4); ++i) {
+    const Table t{u32(12 + i * 16 + 8), u32(12 + i * 16 + 12)};
+    tables[std::string(reinterpret_cast<const char*>(&whole[12 + i * 16]), 4)] = t;
+    end = std::max(end, t.At + t.Length);
+  }
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> data;
+    std::string why;  // in the line, after the file's name
+  };
+  auto cut = [&](size_t size) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)); };
+  std::vector<Case> cases = {
+      {"4 bytes", cut(4), ""},
+      {"the directory's head", cut(11), ""},
+      {"inside the directory", cut(12 + 16 * 3), " (the table directory is cut short)"},
+      {"the last table's last byte", cut(end - 1), " ends past the end of the file)"},
+  };
+  for (const char* tag : {"head", "hhea", "hmtx", "loca", "glyf", "cmap", "maxp"}) {
+    ASSERT_TRUE(tables.contains(tag)) << tag;
+    const Table t = tables[tag];
+    cases.push_back({std::string("half of ") + tag, cut(t.At + t.Length / 2), " ends past the end of the file)"});
+    cases.push_back({std::string("the start of ") + tag, cut(t.At), " ends past the end of the file)"});
+  }
+  // Whole files whose tables point past their own ends.
+  std::vector<uint8_t> loca = whole;
+  ASSERT_NE(u16(tables["head"].At + 50), 0u) << "the shipped font has long glyph offsets";
+  const size_t last = tables["loca"].At + u16(tables["maxp"].At + 4) * 4;
+  loca[last] = 0x7F;
+  cases.push_back({"a glyph past glyf", loca, " lies past the end of table glyf)"});
+  std::vector<uint8_t> cmap = whole;
+  for (size_t k = 0; k < 4; ++k) cmap[tables["cmap"].At + 4 + 4 + k] = 0x7F;
+  cases.push_back({"an encoding past cmap", cmap, " (a cmap encoding lies past the end of its table)"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Font::LoadResult r = Font::FromMemory(c.data, "Cut.ttf");
+    EXPECT_EQ(r.Loaded, nullptr);
+    EXPECT_EQ(r.Error.rfind("not a usable font file: Cut.ttf", 0), 0u) << r.Error;
+    EXPECT_NE(r.Error.find(c.why), std::string::npos) << r.Error;
+    EXPECT_EQ(r.Error.find('\n'), std::string::npos);
+  }
+  EXPECT_TRUE(Font::FromMemory(whole, "Whole.ttf").Loaded) << "the shipped font loads";
 }
 
 TEST_F(FontTest, AtlasHoldsCoverage) {
