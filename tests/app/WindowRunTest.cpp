@@ -23,7 +23,8 @@ class WindowRunTest : public tilefall::testing::ScratchDirTest {
 TEST_F(WindowRunTest, AScreenshotRunDrawsAndExitsClean) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const std::filesystem::path shot = dir / "shot.png";
-  RunResult r = Tilefall("--frames 30 --screenshot \"" + shot.string() + "\" --prefs \"" + (dir / "prefs.db").string() + "\"");
+  RunResult r =
+      Tilefall("--frames 30 --screenshot \"" + shot.string() + "\" --prefs \"" + (dir / "prefs.db").string() + "\"");
   // Exit code 2 with one line of its own: this machine has no offscreen GL (a sanitizer's
   // report never exits with 2).
   if (r.exitCode == 2 && r.out.find("Sanitizer") == std::string::npos) GTEST_SKIP() << r.out;
