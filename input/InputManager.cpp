@@ -21,6 +21,13 @@ constexpr float kZeroSqr = 9.9999994e-11f;
 constexpr float kResetDirectionLength = 0.05f;
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// No screen is this many pixels across. A position further out (a broken device or driver) is
+// held at this distance, so drags, the joystick and the pinch stay within a float's range.
+constexpr float kMaxPixels = 1e6f;
+Vec2 Held(Vec2 p) {
+  if (!Finite(p)) return {};
+  return {std::clamp(p.x, -kMaxPixels, kMaxPixels), std::clamp(p.y, -kMaxPixels, kMaxPixels)};
+}
 bool IsZero(Vec2 v) { return !(v.SqrLength() >= kZeroSqr); }
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 
@@ -91,8 +98,7 @@ void InputManager::onLevelStarted() {
 
 Vec2 InputManager::pointerPixels() const {
   const std::vector<engine::Touch>& touches = engine::Input::Touches();
-  const Vec2 p = touches.empty() ? engine::Input::MousePosition() : touches.front().Position;
-  return Finite(p) ? p : Vec2{};
+  return Held(touches.empty() ? engine::Input::MousePosition() : touches.front().Position);
 }
 
 Vec3 InputManager::pointerNormalized() const {
@@ -197,7 +203,7 @@ void InputManager::calculateCurrTouchList() {
         t.Phase != engine::TouchPhase::Stationary)
       continue;
     engine::Touch scaled = t;
-    scaled.Position = Finite(t.Position) ? t.Position / m_ScreenData.FinalDPI : Vec2{};
+    scaled.Position = Held(t.Position) / m_ScreenData.FinalDPI;
     m_CurrTouchList.push_back(scaled);
   }
 }

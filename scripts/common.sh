@@ -20,6 +20,8 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
                 libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core ccache)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev locales)
+# clang's libFuzzer and its sanitizer runtimes, for the fuzz preset (scripts/fuzz, scripts/test).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # Clones in other folders share the cache: paths are hashed relative to the clone, and the
 # build folder's own path is left out of the hash.

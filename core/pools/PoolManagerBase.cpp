@@ -196,7 +196,10 @@ void PoolManagerBase::Prebake() {
   // A copy of the recipes: building a copy runs prefab code.
   std::vector<std::pair<ePoolType, PoolConfig>> recipes(PoolItemsDefinition.begin(), PoolItemsDefinition.end());
   SceneNode* staging = createStaging();
-  for (const auto& [kind, recipe] : recipes) {
+  for (const auto& entry : recipes) {
+    // Named, not bound: a lambda below uses the kind, and clang 14 cannot capture a binding.
+    const ePoolType kind = entry.first;
+    const PoolConfig& recipe = entry.second;
     PoolHolderType.Set(kind, scene->CreateNode(KindName(kind), PoolHolder.Get()));
     ActiveObjects[kind];
     AvailableObjects[kind];

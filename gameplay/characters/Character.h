@@ -13,7 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "shop/skins/SkinSelector.h"
 
-class CharacterParametersEditor;
+struct CharacterParametersEditor;
 class GamePlayVariablesEditor;
 class GroundTrigger;
 

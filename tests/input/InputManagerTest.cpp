@@ -226,6 +226,8 @@ TEST_P(NonsenseInput, NeverSticksOrYieldsNaN) {
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << v.x << ", " << v.y;
   EXPECT_LE(m_Input->JoystickDirection().Length(), 1 + 1e-6f);
   EXPECT_TRUE(std::isfinite(m_Input->TouchZoom()));
+  for (const std::vector<float>* raised : {&Zooms, &ZoomDeltas})
+    for (float z : *raised) EXPECT_TRUE(std::isfinite(z)) << "a pinch event of " << z;
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -264,6 +266,17 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Move(0, {kNaN, 3});
                        t.Move(0, {1e38f, -1e38f});
                        t.Release(0, {kNaN, kNaN});
+                     }},
+        NonsenseCase{"PinchWiderThanAFloat", nullptr,
+                     [](InputFixture& t) {
+                       t.Press(0, {-3e38f, 0});
+                       engine::Input::InjectTouchDown(1, {3e38f, 0});
+                       t.Frames(1);
+                       engine::Input::InjectTouchMove(1, {3.4e38f, 1e38f});
+                       t.Frames(2);
+                       t.Release(0, {0, 0});
+                       engine::Input::InjectTouchUp(1, {0, 0});
+                       t.Frames(2);
                      }},
         NonsenseCase{"ZeroSizeScreen", [](InputFixture&) { engine::Screen::Set(0, 0, 0); },
                      [](InputFixture& t) {
