@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/AuthoredContent.h"
+#include "gameplay/themes/LevelThemesLook.h"
 #include "app/SceneSettings.h"
-#include "app/SkinLooks.h"
+#include "shop/skins/SkinLooks.h"
 #include "core/GameSettings.h"
 #include "core/pools/PoolsConfig.h"
 #include "engine/assets/JsonSerializer.h"
