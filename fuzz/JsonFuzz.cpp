@@ -40,7 +40,11 @@ void ReadRecord(std::string_view text) {
   if constexpr (requires { record.Validate(); }) (void)record.Validate();
   const std::string written = engine::ToJson(record);
   T again;
-  if (auto error = engine::FromJson(written, again, {}, file))
+  // The codec's round trip; the ranges are the data's rules, and a default the data must set may
+  // lie outside its range on purpose.
+  engine::JsonReadOptions noRanges;
+  noRanges.CheckRanges = false;
+  if (auto error = engine::FromJson(written, again, noRanges, file))
     Fault(file, "its own output does not read", error->What());
   if (engine::ToJson(again) != written) Fault(file, "its own output reads into another record", written);
 }

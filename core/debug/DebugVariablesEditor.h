@@ -12,7 +12,7 @@ class DebugVariablesEditorBase {
   bool m_DebugMode = false;
   bool m_GodMode = false;
   bool m_EmulateLowFPS = false;
-  std::array<int, 2> LowFPSValues{0, 0};
+  std::array<int, 2> LowFPSValues{30, 20};
   std::string IphoneXDiagramTemplate;  // prefab names
   bool m_ShowFPSCounter = false;
   std::string FPSCounterTemplate;

@@ -41,6 +41,9 @@ struct JsonReadOptions {
   // Off for data assets (a misspelt field is an error); on for texts that may carry more
   // than this build knows, such as remotely served settings.
   bool AllowUnknownFields = false;
+  // Off only where a record's own output is read back (a default that data must set may lie
+  // outside its range on purpose); data is always read with its ranges.
+  bool CheckRanges = true;
 };
 
 template <class T>
@@ -262,6 +265,7 @@ bool ReadFields(const JsonReader& r, T& out) {
     ++matched;
     const JsonReader reader = r.Field(name, *member);
     if (!reader.Read(field)) return false;
+    if (!r.Options().CheckRanges) return true;
     if (const FieldRange* range = FindRange<T>(name)) return CheckRange(reader, field, *range);
     return true;
   });
