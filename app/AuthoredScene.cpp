@@ -28,6 +28,7 @@
 #include "gameplay/themes/LevelThemesController.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DevError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Ui.h"
@@ -228,6 +229,8 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
   for (int i = 0; i < scene.RootCount(); ++i) engine::RunSetRefs(scene.GetRoot(i));
+  // A development build says so when a tap by name could not tell two objects apart.
+  for (const std::string& line : SharedTapNames(scene)) engine::DevError::Report(line);
 }
 
 }  // namespace tilefall

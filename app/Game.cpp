@@ -77,13 +77,26 @@ void InstallHeadlessInput(engine::Engine& engine) {
   });
 }
 
+namespace {
+// The first interface object of that name that is showing: screens may reuse a name.
+const engine::UiRect* ShownRect(const engine::SceneNode* n, std::string_view name) {
+  if (!n->ActiveInHierarchy()) return nullptr;
+  if (n->Name() == name)
+    if (const auto* rect = n->GetComponent<engine::UiRect>()) return rect;
+  for (int i = 0; i < n->ChildCount(); ++i)
+    if (const engine::UiRect* rect = ShownRect(n->GetChild(i), name)) return rect;
+  return nullptr;
+}
+}  // namespace
+
 bool TapInterfaceObject(std::string_view name, int fingerId) {
   engine::Scene* scene = engine::Scene::Current();
-  engine::SceneNode* node = scene ? scene->FindNode(name) : nullptr;
-  const engine::UiRect* rect = node ? node->GetComponent<engine::UiRect>() : nullptr;
-  if (!rect || !node->ActiveInHierarchy()) return false;
-  engine::Input::InjectTap(fingerId, rect->ScreenRect().Center());
-  return true;
+  for (int i = 0; scene && i < scene->RootCount(); ++i)
+    if (const engine::UiRect* rect = ShownRect(scene->GetRoot(i), name)) {
+      engine::Input::InjectTap(fingerId, rect->ScreenRect().Center());
+      return true;
+    }
+  return false;
 }
 
 int RunGame(const Options& options) {

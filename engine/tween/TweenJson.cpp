@@ -6,15 +6,12 @@ namespace engine {
 namespace {
 
 // The key as the file lists it: the last one at that time, as later keys replace earlier ones.
-JsonReader KeyInFile(const JsonReader& r, float time, int& index) {
+JsonReader KeyInFile(const JsonReader& r, float time) {
   const JsonValue& v = r.Value();
-  index = -1;
   for (std::size_t i = v.is_array() ? v.size() : 0; i-- > 0;) {
     const JsonValue& k = v[i];
-    if (k.is_array() && !k.empty() && k[0].is_number() && static_cast<float>(k[0].get<double>()) == time) {
-      index = static_cast<int>(i);
+    if (k.is_array() && !k.empty() && k[0].is_number() && static_cast<float>(k[0].get<double>()) == time)
       return r.Element(i, k);
-    }
   }
   return r;
 }
@@ -32,7 +29,7 @@ bool CheckCurveRange(const JsonReader& r, const AnimationCurve& curve, const Fie
     return detail::ShortNumber(raw * scale) + " (" + detail::ShortNumber(raw) + " x " + std::string(scaleName) + " " +
            detail::ShortNumber(scale) + ")";
   };
-  // Every key the file lists, a replaced one too.
+  // Every key the file lists, a replaced one too; then the curve as built, between its keys.
   const JsonValue& v = r.Value();
   for (std::size_t i = 0; v.is_array() && i < v.size(); ++i) {
     const JsonValue& kv = v[i];
@@ -44,14 +41,13 @@ bool CheckCurveRange(const JsonReader& r, const AnimationCurve& curve, const Fie
   const std::vector<Keyframe>& keys = curve.Keys();
   for (int i = 0; i < curve.Length(); ++i) {
     const float value = keys[static_cast<size_t>(i)].value;
-    int index = -1;
     if (!range.Contains(value * scale))
-      return detail::OutOfRange(KeyInFile(r, keys[static_cast<size_t>(i)].time, index), range, shown(value));
+      return detail::OutOfRange(KeyInFile(r, keys[static_cast<size_t>(i)].time), range, shown(value));
     if (i + 1 == curve.Length()) break;
     const auto [lo, hi] = curve.SegmentExtent(i);
     if (range.Contains(lo * scale) && range.Contains(hi * scale)) continue;
     const float worst = range.Contains(lo * scale) ? hi : lo;
-    return KeyInFile(r, keys[static_cast<size_t>(i)].time, index)
+    return KeyInFile(r, keys[static_cast<size_t>(i)].time)
         .Fail("expected every value up to the next key in " + detail::RangeText(range) +
               ", but the tangents carry the curve to " + shown(worst));
   }

@@ -77,8 +77,8 @@ class ScreensFlowTest : public tilefall::testing::GameFixture {
     engine::Input::InjectTap(0, n->GetComponent<engine::UiRect>()->ScreenRect().Center());
     Frames(2);
   }
-  // A settings row's switch.
-  void Flip(const char* row) { TapOn(Node(row)->Find("Switch")); }
+  // A settings switch, by its own name (as `--at N:Tap:NAME` taps it).
+  void Flip(const char* name) { TapOn(name); }
   void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
   static MenuManager* Menus() { return MenuManager::Instance(); }
   static GameManagerBase* Game() { return GameManagerBase::Instance(); }
@@ -150,12 +150,12 @@ TEST_F(ScreensFlowTest, SettingsTogglesSwitchMusicEffectsAndVibrationAndKeepThem
   }
 
   auto* sound = VantrelSDKSlim::SoundManager::Instance();
-  Flip("Music Toggle");
+  Flip("Music Switch");
   EXPECT_TRUE(sound->IsMusicMuted());
   EXPECT_TRUE(sound->MusicSource->Mute) << "music stops at once";
   EXPECT_FALSE(sound->IsSFXMuted());
-  Flip("SFX Toggle");
-  Flip("Vibration Toggle");
+  Flip("Sound Switch");
+  Flip("Vibration Switch");
   EXPECT_TRUE(sound->IsSFXMuted());
   EXPECT_TRUE(sound->SFXUIAudioSource->Mute);
   EXPECT_FALSE(StorageManager::Instance()->IsVibrationOn());
@@ -171,7 +171,7 @@ TEST_F(ScreensFlowTest, SettingsTogglesSwitchMusicEffectsAndVibrationAndKeepThem
   TapOn("SettingsButton");
   WaitFor("Screen_Settings");
   for (const Row& r : rows) EXPECT_FALSE(Toggle(r.node)->IsOn()) << r.title;
-  Flip("Music Toggle");
+  Flip("Music Switch");
   EXPECT_FALSE(VantrelSDKSlim::SoundManager::Instance()->MusicSource->Mute);
 }
 

@@ -8,9 +8,11 @@
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 #include "input/JoystickUI.h"
+#include "ui/menus/MenuScreenBase.h"
 #include "ui/menus/MenuScreensRefs.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/screens/Screen_GDPR.h"
@@ -257,8 +259,10 @@ void BuildGame(const Ui& ui, SceneNode* registry) {
   target->SetActive(false);
 }
 
-// A row of the settings panel: icon, title and the on/off switch.
-void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, float y, const char* icon) {
+// A row of the settings panel: icon, title and the on/off switch, which `--at N:Tap:<switch>`
+// taps by its own name.
+void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, const char* switchName, float y,
+                 const char* icon) {
   SceneNode* row = ui.Rect(name, panel, kTop, {0, y}, {720, 170});
   Ui::Rounded(row, "UI/Panel", kRow, 56);
   row->AddComponent<ToggleButton2>();
@@ -268,7 +272,7 @@ void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, float y, cons
   SceneNode* title = ui.Rect("Title", row, {0, 0.5f}, {330, 0}, {300, 120});
   engine::Text* text = Ui::Label(title, "", 52, kInk);
   text->Align = engine::Text::Alignment::Left;
-  SceneNode* switchNode = ui.Rect("Switch", row, {1, 0.5f}, {-140, 0}, {200, 100});
+  SceneNode* switchNode = ui.Rect(switchName, row, {1, 0.5f}, {-140, 0}, {200, 100});
   Ui::Picture(switchNode, "", Color::Clear())->RaycastTarget = true;
   auto* button = switchNode->AddComponent<VantrelSDKSlim::ExtendedButton>();
   button->TargetGraphic = switchNode->GetComponent<engine::Image>();
@@ -284,9 +288,9 @@ void BuildSettings(const Ui& ui, SceneNode* registry) {
   screen->DefaultAnimateOnClose = true;
   ui.Veil(group);
   SceneNode* panel = ui.Panel("Panel", group, {0, 40}, {860, 850}, "SETTINGS");
-  SettingsRow(ui, panel, "Music Toggle", -290, "UI/Icon_Music");
-  SettingsRow(ui, panel, "SFX Toggle", -490, "UI/Icon_Sound");
-  SettingsRow(ui, panel, "Vibration Toggle", -690, "UI/Icon_Vibration");
+  SettingsRow(ui, panel, "Music Toggle", "Music Switch", -290, "UI/Icon_Music");
+  SettingsRow(ui, panel, "SFX Toggle", "Sound Switch", -490, "UI/Icon_Sound");
+  SettingsRow(ui, panel, "Vibration Toggle", "Vibration Switch", -690, "UI/Icon_Vibration");
   ui.IconButton("CloseButton", panel, kTopRight, {-30, -30}, 140, Color(0.95f, 0.32f, 0.36f, 1), "UI/Icon_Close");
 }
 
@@ -357,7 +361,31 @@ SceneNode* BuildFpsCounter(engine::Scene& scene, SceneNode* parent) {
   return canvas;
 }
 
+// The screen an interface object is on: its nearest screen, else its canvas (the root).
+const SceneNode* ScreenOf(const SceneNode* n) {
+  while (n->Parent() && !n->GetComponent<VantrelSDKSlim::MenuManagerV1::MenuScreenBase>()) n = n->Parent();
+  return n;
+}
+
 }  // namespace
+
+std::vector<std::string> SharedTapNames(const engine::Scene& scene) {
+  std::vector<std::string> out;
+  std::vector<const engine::Button*> buttons;
+  for (const engine::Button* b : scene.FindObjectsOfType<engine::Button>(true)) buttons.push_back(b);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const SceneNode* a = buttons[i]->Node();
+    for (size_t k = 0; k < i; ++k) {
+      const SceneNode* b = buttons[k]->Node();
+      if (a != b && a->Name() == b->Name() && ScreenOf(a) == ScreenOf(b)) {
+        out.push_back("interface: two tappable objects on " + ScreenOf(a)->Name() + " are named \"" + a->Name() +
+                      "\"; a tap by name reaches only one");
+        break;
+      }
+    }
+  }
+  return out;
+}
 
 void RegisterInterfacePrefabs() {
   engine::PrefabRegistry::Register({"FPSCounter", [](engine::Scene& s, SceneNode* p) { return BuildFpsCounter(s, p); }});

@@ -3,6 +3,8 @@
 // 1080 x 1920 reference area always fits; edges are anchored, so taller or wider windows only
 // add room around the middle.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -20,5 +22,9 @@ void RegisterInterfacePrefabs();
 
 // The "MenuScreens" canvas with its registry and the four screens, each hidden.
 engine::SceneNode* BuildMenuScreens(engine::Scene& scene);
+
+// Tappable objects (buttons) are tapped by name (`--at N:Tap:NAME`), so no two on one screen, or
+// on one canvas outside the screens, may share a name. One line for each that does.
+std::vector<std::string> SharedTapNames(const engine::Scene& scene);
 
 }  // namespace tilefall
