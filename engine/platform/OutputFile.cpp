@@ -14,6 +14,17 @@ namespace {
 
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
+// "\"<path>\" is a device, not a regular file", for what stands at a path that is not a file.
+std::string NotRegular(const fs::path& path, mode_t mode) {
+  const char* kind = S_ISDIR(mode)                    ? "a folder"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISFIFO(mode)                 ? "a FIFO"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                     : S_ISLNK(mode)                  ? "a symbolic link"
+                                                      : "something else";
+  return Quoted(path) + " is " + kind + ", not a regular file";
+}
+
 // What stands at `path`: nothing (found stays false) or a regular file (found true, its status
 // in `st`); anything else is the refusal.
 std::optional<std::string> Inspect(const fs::path& path, bool& found, struct stat& st) {
@@ -28,13 +39,7 @@ std::optional<std::string> Inspect(const fs::path& path, bool& found, struct sta
     found = true;
     return std::nullopt;
   }
-  const char* kind = S_ISDIR(st.st_mode)                            ? "a folder"
-                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                     : S_ISFIFO(st.st_mode)                         ? "a FIFO"
-                     : S_ISSOCK(st.st_mode)                         ? "a socket"
-                     : S_ISLNK(st.st_mode)                          ? "a symbolic link"
-                                                                    : "something else";
-  return Quoted(path) + " is " + kind + ", not a regular file";
+  return NotRegular(path, st.st_mode);
 }
 
 // A new file beside `target` (<name>.tmp, else <name>.tmp-1, ...), created exclusively: a name
@@ -76,12 +81,7 @@ std::optional<std::string> CheckStoreTarget(const fs::path& path) {
   // Through a link, to what the store would open; a missing or unreadable target is the store's
   // own business (it plays on in memory).
   if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-  const char* kind = S_ISDIR(st.st_mode)                            ? "a folder"
-                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                     : S_ISFIFO(st.st_mode)                         ? "a FIFO"
-                     : S_ISSOCK(st.st_mode)                         ? "a socket"
-                                                                    : "something else";
-  return Quoted(path) + " is " + kind + ", not a regular file";
+  return NotRegular(path, st.st_mode);
 }
 
 std::optional<std::string> CheckOutputTarget(const fs::path& path) {
