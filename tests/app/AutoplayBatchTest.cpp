@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/ProgramRunner.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -15,10 +16,7 @@ namespace {
 
 using tilefall::testing::Tilefall;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using tilefall::testing::ReadText;
 
 class AutoplayBatchTest : public tilefall::testing::ScratchDirTest {
  protected:

@@ -13,6 +13,7 @@
 
 #include "support/ProgramRunner.h"
 #include "support/Paths.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -22,10 +23,7 @@ namespace {
 using tilefall::testing::RunResult;
 using tilefall::testing::Tilefall;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using tilefall::testing::ReadText;
 
 Json ReadJson(const fs::path& file) { return Json::parse(ReadText(file), nullptr, true, true); }
 void WriteJson(const fs::path& file, const Json& j) { std::ofstream(file) << j.dump(2); }

@@ -12,6 +12,7 @@
 
 #include "support/Paths.h"
 #include "support/ProgramRunner.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +23,7 @@ using tilefall::testing::Tilefall;
 
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using tilefall::testing::ReadText;
 
 class LocaleOutputTest : public tilefall::testing::ScratchDirTest {
  protected:

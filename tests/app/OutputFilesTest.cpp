@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/ProgramRunner.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,7 @@ namespace {
 using tilefall::testing::RunResult;
 using tilefall::testing::Tilefall;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using tilefall::testing::ReadText;
 
 // The file type as lstat sees it, so a replaced link or device shows.
 mode_t TypeOf(const fs::path& p) {

@@ -1,5 +1,6 @@
 // The edges of output files that a program run does not reach easily.
 #include "engine/platform/OutputFile.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,10 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using tilefall::testing::ReadText;
 
 class OutputFileTest : public ::testing::Test {
  protected:
