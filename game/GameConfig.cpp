@@ -1,21 +1,18 @@
 #include "game/GameConfig.h"
 
+#include <type_traits>
+
 namespace VantrelSDKSlim {
 
 void GameConfig::Publish() {
   ConfigSections::WithdrawAll();
-  ConfigSections::Publish(Debug);
-  ConfigSections::Publish(Input);
-  ConfigSections::Publish(GamePlay);
-  ConfigSections::Publish(Levels);
-  ConfigSections::Publish(HUD);
-  ConfigSections::Publish(Menus);
-  ConfigSections::Publish(Player);
-  ConfigSections::Publish(Camera);
-  ConfigSections::Publish(Customization);
+  // Every listed record is a section, so a new section needs only its place in TF_FIELDS.
+  engine::ForEachField(*this, [](std::string_view, auto& field) {
+    if constexpr (engine::Reflected<std::remove_cvref_t<decltype(field)>>) ConfigSections::Publish(field);
+    return true;
+  });
+  // Read by the skins, below the customisation section's own folder.
   ConfigSections::Publish(Customization.CharacterParameters);
-  ConfigSections::Publish(Haptics);
-  ConfigSections::Publish(Shop);
   m_Published.Value = true;
 }
 
