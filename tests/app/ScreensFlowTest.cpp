@@ -11,7 +11,9 @@
 #include "core/StorageManagerBase.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "core/ExtensionMethods.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Ui.h"
@@ -175,6 +177,20 @@ TEST_F(ScreensFlowTest, SettingsTogglesSwitchMusicEffectsAndVibrationAndKeepThem
   EXPECT_FALSE(VantrelSDKSlim::SoundManager::Instance()->MusicSource->Mute);
 }
 
+TEST_F(ScreensFlowTest, ATapOnARowsTitleOrIconFlipsItsSwitch) {
+  TapOn("SettingsButton");
+  WaitFor("Screen_Settings");
+  Seconds(0.5f);
+  const char* rows[] = {"Music Toggle", "SFX Toggle", "Vibration Toggle"};
+  for (const char* row : rows)
+    for (const char* part : {"Title", "Icon Badge"}) {
+      SCOPED_TRACE(std::string(row) + " " + part);
+      const bool before = Toggle(row)->IsOn();
+      TapOn(VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node(row), part));
+      EXPECT_NE(Toggle(row)->IsOn(), before);
+    }
+}
+
 TEST_F(ScreensFlowTest, AResetWhileTheSettingsOpenLeavesOnlyTheStartScreen) {
   TapOn("SettingsButton");
   Frames(3);  // mid-fade
@@ -197,6 +213,26 @@ TEST_F(ScreensFlowTest, TheConsentScreenOpensInADevelopmentBuildAndAcceptingIsSt
   Seconds(0.5f);
   EXPECT_FALSE(Node("Screen_GDPR")->ActiveSelf());
   EXPECT_FALSE(tilefall::DebugDriver::Run("Open:Screen_Nowhere"));
+}
+
+TEST_F(ScreensFlowTest, TheConsentPanelLeavesTheStartButtonInSightInEveryWindowShape) {
+  ASSERT_TRUE(tilefall::DebugDriver::Run("Open:Screen_GDPR"));
+  WaitFor("Screen_GDPR");
+  engine::SceneNode* panel = VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node("Screen_GDPR"), "Panel Shadow");
+  engine::SceneNode* pill = VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node("Tap To Start"), "Shadow");
+  ASSERT_TRUE(panel && pill);
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {720, 960}, {443, 960}};  // 9:16, 3:4, 9:19.5
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    engine::Screen::Set(s.width, s.height, 0);
+    Frames(2);
+    const engine::Rect2 above = panel->GetComponent<engine::UiRect>()->ScreenRect();
+    const engine::Rect2 below = pill->GetComponent<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(above.y, below.y + below.height) << "the panel's lowest edge is above the button's top";
+  }
+  engine::Screen::Set(540, 960, 0);
 }
 
 TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
