@@ -249,6 +249,51 @@ TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
   EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
 }
 
+TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDownAgain) {
+  struct Case {
+    const char* end;
+    const char* title;
+    const char* hint;
+  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE"},
+               {"SimulateLevelFailed", "YOU FELL!", "TAP TO RESTART"}};
+  auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
+  ASSERT_NE(standIns, nullptr);
+  auto countingDown = [&] {
+    for (int i = 0; i < 60 * 30 && LevelManager::Instance()->RoundState() != eRoundState::ShowTargetImage; ++i) Frames(1);
+    Seconds(0.2f);
+  };
+  StorageManager::Instance()->SetCurrentLevel(2);
+  Game()->ResetGame();
+  Frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    TapOn("Tap To Start Button");
+    ASSERT_EQ(Game()->GameState, eGameState::Playing);
+    countingDown();
+    ASSERT_EQ(Counter(), "3");
+    ASSERT_TRUE(Node("Counter")->ActiveInHierarchy());
+    EXPECT_FALSE(standIns->m_Message->ActiveSelf());
+    ASSERT_TRUE(tilefall::DebugDriver::Run(c.end));
+    Frames(1);
+    EXPECT_FALSE(Node("Counter")->ActiveInHierarchy()) << "the count-down is gone at once";
+    EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
+    EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
+    EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
+    EXPECT_EQ(standIns->m_Title->Value, c.title);
+    EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    Seconds(4);  // rounds that run on under the end stay out of sight
+    EXPECT_FALSE(Node("Counter")->ActiveInHierarchy());
+    TapOn("Input");
+    ASSERT_EQ(Game()->GameState, eGameState::Idle);
+    Frames(1);
+    EXPECT_FALSE(standIns->m_Message->ActiveSelf()) << "the message goes with the tap";
+  }
+  TapOn("Tap To Start Button");
+  countingDown();
+  EXPECT_TRUE(Node("Counter")->ActiveInHierarchy()) << "the next level counts down again";
+  EXPECT_EQ(Counter(), "3");
+}
+
 TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {
   struct Case {
     char key;
