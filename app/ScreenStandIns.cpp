@@ -78,6 +78,13 @@ void ScreenStandIns::Update() {
   show(gm->GameState == eGameState::Finished   ? eShown::Won
        : gm->GameState == eGameState::GameOver ? eShown::Lost
                                                : eShown::None);
+  const bool ended = gm->GameState == eGameState::Finished || gm->GameState == eGameState::GameOver;
+  m_EndWaited = ended ? m_EndWaited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
+  if (GoOnAfterEnd && m_EndWaited >= EndDelay) {
+    m_EndWaited = 0;
+    gm->ResetGame();
+    return;
+  }
   if (TapStartScreen) {
     // The splash or a fade may swallow a tap, so it comes again until the level starts.
     m_Waited = gm->GameState == eGameState::Idle ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
@@ -87,7 +94,7 @@ void ScreenStandIns::Update() {
     }
     return;
   }
-  if (gm->GameState != eGameState::Finished && gm->GameState != eGameState::GameOver) return;
+  if (!ended) return;
   for (const engine::Touch& t : engine::Input::Touches())
     if (t.Phase == engine::TouchPhase::Began) {
       gm->ResetGame();

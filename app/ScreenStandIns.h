@@ -1,8 +1,9 @@
 // Stand-in for the level end screens until they exist: after a win or a loss a big message says
 // what happened and that a tap goes on ("TAP TO CONTINUE" to the next level, "TAP TO RESTART"
-// the same one), and a tap anywhere does it, as their buttons will. In a headless run, where
-// nobody can tap, it taps the start screen's button through the event system once a second
-// while a level waits to be started.
+// the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
+// headless run, the autoplay agent in a window) it taps the start screen's button through the
+// event system once a second while a level waits to be started; with the agent in a window it
+// also goes on by itself a while after a level's end.
 #pragma once
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
@@ -18,6 +19,8 @@ class ScreenStandIns : public engine::Component {
 
   bool TapStartScreen = false;
   float TapDelay = 1.0f;
+  bool GoOnAfterEnd = false;
+  float EndDelay = 2.5f;  // real seconds of the message before going on
   void Start() override;
   void Update() override;
 
@@ -32,6 +35,7 @@ class ScreenStandIns : public engine::Component {
   void show(eShown i_Shown);
   void tapStartButton();
   float m_Waited = 0;
+  float m_EndWaited = 0;
   eShown m_Shown = eShown::None;
 };
 

@@ -294,6 +294,20 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
   EXPECT_EQ(Counter(), "3");
 }
 
+TEST_F(ScreensFlowTest, WithNobodyToTapTheStandInStartsLevelsAndGoesOnAfterTheirEnd) {
+  auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
+  standIns->TapStartScreen = true;
+  standIns->GoOnAfterEnd = true;
+  Seconds(1.5f);
+  ASSERT_EQ(Game()->GameState, eGameState::Playing) << "the level starts by itself";
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
+  Seconds(standIns->EndDelay * 0.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "the message shows a while";
+  Seconds(standIns->EndDelay * 0.5f + 1.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the next level starts";
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
+}
+
 TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {
   struct Case {
     char key;
