@@ -219,7 +219,9 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
   BuildMenuScreens(scene);
-  scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
+  auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
+  standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
+  standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself
   scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();

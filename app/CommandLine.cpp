@@ -66,9 +66,9 @@ std::string UsageText() {
          "                       tab labels) and rewrite Shop.json in place, add its new identifiers to\n"
          "                       ShopReleased.json, then stop; refused if a released identifier would move\n"
          "  --autoplay           the autoplay agent plays, through the same touches a person makes\n"
-         "  --levels N           with --headless --autoplay: play N levels in a row (1 to " +
-         std::to_string(kMaxLevels) + "),\n"
-         "                       print one line per level, then stop\n"
+         "  --levels N           with --headless --autoplay: play N attempts in a row (1 to " +
+         std::to_string(kMaxLevels) + "; a lost\n"
+         "                       level played again is one more), print one line each, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
          "  --help               show this text\n"
          "\n"

@@ -735,6 +735,15 @@ def icon_sound():
     return icon_finish(c)
 
 
+def icon_consent():
+    """A shield with a tick: the terms agreed to, not the settings."""
+    c = Canvas(128)
+    side = [(104, 28), (104, 60), (98, 80), (86, 98), (64, 116)]
+    c.poly([(64, 12)] + side + [(128 - x, y) for x, y in reversed(side)], WHITE, width=0)
+    c.stroke([(42, 62), (58, 80), (88, 44)], 14, CLEAR)
+    return icon_finish(c)
+
+
 def toggle(on):
     img, d = big(256, 128)
     base = (60, 186, 84, 255) if on else (160, 166, 180, 255)
@@ -774,6 +783,7 @@ UI = {
     "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
     "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
     "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
+    "Icon_Consent": icon_consent,
     "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
 }
 
