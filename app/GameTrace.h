@@ -34,6 +34,7 @@ class GameTrace : public engine::Component {
   void onGamePause() { event("OnGamePause"); }
   void onGameUnPause() { event("OnGameUnPause"); }
   void onScreenChanged(int w, int h);
+  void onRemoteConfigUpdated(bool i_IsUpdated);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };
