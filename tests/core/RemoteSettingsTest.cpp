@@ -1,7 +1,6 @@
 // The remote values over the store, the flush, and the one update the manager raises, with the
 // analytics manager starting the simulated remote-config service as the game does.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,8 +79,9 @@ class RemoteSettingsTest : public ::testing::Test {
     m_OldSink = engine::Log::SetSink([this](engine::eLogLevel level, std::string_view line) {
       if (level == engine::eLogLevel::Error) lines.emplace_back(line);
     });
-    m_Token = RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(
-        [this](bool updated) { raised.push_back({updated, m_Engine->FrameCount()}); });
+    m_Token = RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add([this](bool updated) {
+      raised.push_back({updated, m_Engine->FrameCount()});
+    });
   }
   void TearDown() override {
     RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(m_Token);
@@ -148,7 +148,8 @@ std::unique_ptr<engine::MemoryPreferenceStore> TunedStore(const std::string& flu
   p->SetInt("MaxContinueAmount", 4);
   p->SetString("ABTestVersion", "B");
   for (const char* b : {"IsAdsEnabled", "IsRewardVideosEnabled", "IsRateUsEnabled"}) p->SetInt(b, 0);
-  for (const char* b : {"IsBannerEnabled", "IsInterstitialEnabled", "InterstitalSessionStartEnabled", "IsTestSuiteEnabled"})
+  for (const char* b :
+       {"IsBannerEnabled", "IsInterstitialEnabled", "InterstitalSessionStartEnabled", "IsTestSuiteEnabled"})
     p->SetInt(b, 1);
   for (const char* n : {"InterstitialLevelCompleteCounter", "InterstitialLevelFailedCounter", "InterstitialMinLevel",
                         "RewardVideoCoolDown", "InterstitialCoolDown"})
@@ -196,7 +197,8 @@ TEST_F(RemoteSettingsTest, TheFlushDeletesEveryRemoteKeyOnceWhenTheBuildsVersion
     EXPECT_EQ(Prefs().GetInt("CoinsAmount"), 50) << label;
     const auto* maxContinue = Config().Defaults().Find("MaxContinueAmount");
     ASSERT_NE(maxContinue, nullptr);
-    EXPECT_EQ(RemoteConfigValueText(*maxContinue), c.flushed ? "1" : "4") << label << ": the defaults hold what was in force";
+    EXPECT_EQ(RemoteConfigValueText(*maxContinue), c.flushed ? "1" : "4")
+        << label << ": the defaults hold what was in force";
     EXPECT_EQ(Config().Defaults().Count(), kDeclared.size()) << label;
   }
 }
@@ -228,7 +230,7 @@ TEST(FirebaseValues, ABoolReadsTrueOnlyForAStoredOne) {
     bool fallback;
     bool reads;
   };
-  const Case cases[] = {{1, false, true},  {2, true, false},      {0, true, false},
+  const Case cases[] = {{1, false, true},  {2, true, false},           {0, true, false},
                         {-1, true, false}, {std::nullopt, true, true}, {std::nullopt, false, false}};
   engine::MemoryPreferenceStore store;
   engine::PreferenceStore* before = engine::PreferenceStore::Current();

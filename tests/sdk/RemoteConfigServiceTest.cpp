@@ -1,13 +1,13 @@
 // The simulated remote-config service: what a fetch serves from its file, what it refuses, and
 // that every answer comes on the main thread, per seed, and only to an owner still alive.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "SdkFixture.h"
@@ -31,9 +31,8 @@ class RemoteConfigServiceTest : public SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    m_Dir = fs::temp_directory_path() /
-            ("tilefall-remote-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_Dir = fs::temp_directory_path() / ("tilefall-remote-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
     m_OldSink = engine::Log::SetSink([this](engine::eLogLevel level, std::string_view line) {
@@ -68,7 +67,7 @@ TEST_F(RemoteConfigServiceTest, AFileThatCannotServeIsOneLineAndTheServedValuesS
   struct Case {
     const char* name;
     std::string text;
-    bool write;  // false: the file is removed
+    bool write;        // false: the file is removed
     const char* said;  // a part of the one line
   };
   std::string deep;
