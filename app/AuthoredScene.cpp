@@ -142,7 +142,15 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
   scene.CreateNode("AdsManager", managersNode)->AddComponent<AdsManager>();
   scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
-  scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
+  {
+    const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;
+    auto* remote = scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
+    remote->FirebaseRemoteConfigTimeout = r.FirebaseRemoteConfigTimeout;
+    remote->IgnoreRemoteConfigInEditor = r.IgnoreRemoteConfigInEditor;
+    remote->m_FirebaseRemoteConfig.FetchTimeSpanHours = r.FetchTimeSpanHours;
+    remote->m_FirebaseRemoteConfig.FlushDeviceConfig = r.FlushDeviceConfig;
+    for (const auto& [field, key] : r.Keys) remote->m_FirebaseRemoteConfig.SetKey(field, key);  // checked at start-up
+  }
   scene.CreateNode("StorageManager", managersNode)->AddComponent<StorageManager>()->DefaultStartlevel =
       settings->StorageManager.DefaultStartlevel;
   scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;

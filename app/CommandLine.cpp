@@ -70,6 +70,9 @@ std::string UsageText() {
          std::to_string(kMaxLevels) + "; a lost\n"
          "                       level played again is one more), print one line each, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
+         "  --remote-config PATH a JSON object of remote values (\"IsInterstitialEnabled\": true, ...) that\n"
+         "                       the simulated remote-config service serves after its fetch latency;\n"
+         "                       without it the fetch never answers and the defaults stay\n"
          "  --help               show this text\n"
          "\n"
          "--report, --screenshot and --prefs create a new file or replace a regular file; anything else\n"
@@ -132,6 +135,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file path");
       o.ReportPath = v;
+    } else if (a == "--remote-config") {
+      // A file that is missing or broken is said at run time; the game runs on its defaults.
+      if (!value(v) || v.empty()) return fail("--remote-config needs a file path");
+      o.RemoteConfigPath = v;
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (a == "--frames") {

@@ -28,6 +28,7 @@ struct Options {
   bool Autoplay = false;             // the autoplay agent plays through touches
   std::optional<uint64_t> Levels;    // with --autoplay --headless: levels to play, then stop
   std::string ReportPath;            // with --levels: where the JSON report goes
+  std::string RemoteConfigPath;      // what the simulated remote-config service serves; empty: none
 };
 
 // Frames a run without --frames plays: headless, and up to a screenshot.

@@ -10,6 +10,7 @@
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
 #include "app/ReferenceChecks.h"
+#include "app/RemoteSettingsChecks.h"
 #include "app/SceneSettings.h"
 #include "app/Windowed.h"
 #include "game/GameConfig.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/themes/LevelThemesLook.h"
+#include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
 
 namespace tilefall {
@@ -45,6 +47,8 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<LevelThemesLook>()) return store.LastError();
   if (!store.Load<PhysicsConfig>()) return store.LastError();
   if (!store.Load<SkinLooks>()) return store.LastError();
+  if (!store.Load<sdk::RemoteConfigSettings>()) return store.LastError();
+  if (auto error = CheckRemoteSettings(store)) return error;
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
   if (auto error = CheckReferences(store)) return error;
@@ -129,6 +133,10 @@ int RunGame(const Options& options) {
   {
     engine::Engine engine;
     engine.SetPrefs(std::move(store));
+    // Stopped with the engine; answers reach the game only through the engine's dispatcher.
+    const auto* remoteTiming = assets.Find<sdk::RemoteConfigSettings>(sdk::RemoteConfigSettings::kAssetFile);
+    sdk::RemoteConfigService remoteConfig(engine, *remoteTiming, seed, options.RemoteConfigPath);
+    sdk::RemoteConfigService::SetDefault(&remoteConfig);
     BuildAuthoredScene(engine.GetScene(), options);
     if (auto error = CheckSceneReferences(assets)) engine::FatalAssetError(*error);
     engine.GetScene().Load();

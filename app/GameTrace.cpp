@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
 #include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
@@ -48,6 +49,7 @@ void GameTrace::OnEnable() {
   Base::OnGamePause.Add(this, &GameTrace::onGamePause);
   Base::OnGameUnPause.Add(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
+  VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
 }
 
 void GameTrace::OnDisable() {
@@ -62,6 +64,7 @@ void GameTrace::OnDisable() {
   Base::OnGamePause.Remove(this, &GameTrace::onGamePause);
   Base::OnGameUnPause.Remove(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
+  VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
 }
 
 void GameTrace::checkState() {
@@ -120,6 +123,17 @@ void GameTrace::traceBotChoices() {
 
 void GameTrace::onScreenChanged(int w, int h) {
   engine::Log::Trace("OnScreenChanged " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+// The values in force, in the order the defaults are collected: a run's line is the same per seed.
+void GameTrace::onRemoteConfigUpdated(bool i_IsUpdated) {
+  using VantrelSDKSlim::RemoteSettingsManager;
+  std::string line = std::string("remote config ") + (i_IsUpdated ? "updated" : "not updated");
+  if (const RemoteSettingsManager* r = RemoteSettingsManager::Instance())
+    for (const auto& value : r->m_FirebaseRemoteConfig.Values())
+      line += " " + VantrelSDKSlim::FirebaseRemoteConfigBase::KeyOf(value.Value) + "=" +
+              VantrelSDKSlim::RemoteConfigValueText(VantrelSDKSlim::FirebaseRemoteConfigBase::CurrentValue(value.Value));
+  engine::Log::Trace(line);
 }
 
 }  // namespace tilefall

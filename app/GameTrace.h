@@ -47,6 +47,7 @@ class GameTrace : public engine::Component {
     engine::Vec3 target;
   };
   std::vector<BotTarget> m_BotTargets;
+  void onRemoteConfigUpdated(bool i_IsUpdated);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

@@ -1,6 +1,7 @@
 // Per-object tuned values of the authored scene (data/SceneSettings.json): what a scene file
 // would store on each component.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,18 @@ struct TutorialTriggerSettings {
   TF_RANGES(TF_RANGE(Height, -100, 100), TF_RANGE(Size, 0.01, 100))
 };
 
+// The remote settings manager's values; Keys gives a remote value another store and remote key,
+// by the value's member name ("MaxContinueAmount": "MaxRevives").
+struct RemoteSettingsManagerSettings {
+  float FirebaseRemoteConfigTimeout = 3;
+  bool IgnoreRemoteConfigInEditor = false;
+  int FetchTimeSpanHours = 6;
+  std::string FlushDeviceConfig = "1";
+  std::map<std::string, std::string> Keys;
+  TF_FIELDS(FirebaseRemoteConfigTimeout, IgnoreRemoteConfigInEditor, FetchTimeSpanHours, FlushDeviceConfig, Keys)
+  TF_RANGES(TF_RANGE(FirebaseRemoteConfigTimeout, 0, 600), TF_RANGE(FetchTimeSpanHours, 0, 8760))
+};
+
 struct LevelManagerSettings {
   TutorialArrowSettings TutorialArrow;
   TutorialTriggerSettings TutorialTrigger;
@@ -116,7 +129,9 @@ struct SceneSettings {
   CameraRigSettings CameraRig;
   SunSettings Sun;
   LevelManagerSettings LevelManager;
-  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager)
+  RemoteSettingsManagerSettings RemoteSettingsManager;
+  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager,
+            RemoteSettingsManager)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

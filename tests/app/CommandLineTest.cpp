@@ -17,7 +17,8 @@ namespace {
 
 TEST(CommandLine, GoodOptions) {
   auto r = ParseCommandLine({"--headless", "--frames", "300", "--trace", "--dev", "--seed", "7", "--prefs", "/tmp/p.db",
-                             "--data", "d", "--at", "10:StartGame", "--at", "20:SimulateLevelCompleted"});
+                             "--data", "d", "--at", "10:StartGame", "--at", "20:SimulateLevelCompleted",
+                             "--remote-config", "r.json"});
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.options.Headless);
   EXPECT_EQ(*r.options.Frames, 300u);
@@ -25,6 +26,7 @@ TEST(CommandLine, GoodOptions) {
   ASSERT_EQ(r.options.At.size(), 2u);
   EXPECT_EQ(r.options.At[1].Frame, 20u);
   EXPECT_EQ(r.options.At[1].Operation, "SimulateLevelCompleted");
+  EXPECT_EQ(r.options.RemoteConfigPath, "r.json");
 }
 
 TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
@@ -44,6 +46,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
       {{"--dev", "--at", "5:DropTables"}, "DropTables"},
       {{"--prefs"}, "--prefs"},
       {{"--screenshot"}, "--screenshot"},
+      {{"--remote-config"}, "--remote-config needs a file path"},
+      {{"--remote-config", ""}, "--remote-config needs a file path"},
       {{"--headless", "--screenshot", "a.png"}, "--headless"},
   };
   for (const auto& c : cases) {
@@ -135,7 +139,8 @@ TEST(CommandLine, AnOperationPastTheLastFrameIsAWarning) {
 
 TEST(CommandLine, HelpListsEveryOption) {
   std::string usage = tilefall::UsageText();
-  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--screenshot", "--help"})
+  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--screenshot", "--remote-config",
+                          "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

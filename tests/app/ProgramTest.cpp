@@ -260,6 +260,31 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
 
 // Numbers outside the range their record declares, in every data file: counts that would
 // take memory or time without end, durations, odds, weights, angles and sizes.
+// A flush deletes every remote key from the store the player's progress lives in.
+TEST_F(ProgramTest, RemoteSettingsThatCouldHarmTheStoreOrNeverAnswerAreRefusedAtStartUp) {
+  ExpectRefused({
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["MaxContinueAmount"] = "Coin"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.MaxContinueAmount: remote key \"Coin\" is one the game keeps "
+       "in the same store; a flush would delete it"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["IsAdsEnabled"] = "IsUnlockedSkin_0"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.IsAdsEnabled: remote key \"IsUnlockedSkin_0\" is one the game "
+       "keeps in the same store; a flush would delete it"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["MaxContinues"] = "Revives"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.MaxContinues: no remote value is named \"MaxContinues\""},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["IsRateUsEnabled"] = "IsAdsEnabled"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.IsRateUsEnabled: remote key \"IsAdsEnabled\" is already the "
+       "key of IsAdsEnabled"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["ConfigVersion"] = ""; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.ConfigVersion: a remote key must not be empty"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["FirebaseRemoteConfigTimeout"] = -1; },
+       "SceneSettings.json: $.RemoteSettingsManager.FirebaseRemoteConfigTimeout: expected a value in [0, 600], got -1"},
+      {"sdk/RemoteConfig.json", [](Json& j) { j["FetchLatencySeconds"] = Json::array({2, 1}); },
+       "sdk/RemoteConfig.json: $.FetchLatencySeconds[1]: the longest latency must not be below the shortest (2), got 1"},
+      {"sdk/RemoteConfig.json", [](Json& j) { j["InitLatencySeconds"][0] = -0.5; },
+       "sdk/RemoteConfig.json: $.InitLatencySeconds[0]: expected a value in [0, 600], got -0.5"},
+  });
+}
+
 TEST_F(ProgramTest, NumbersOutsideTheirRangeAreRefusedAtStartUp) {
   ExpectRefused({
       {"Pools.json", [](Json& j) { j["PoolItemsDefinition"]["valueData"][0]["InitialQuantity"] = 1000000; },
