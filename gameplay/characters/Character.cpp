@@ -29,12 +29,11 @@ void HideNode(engine::Component* c, bool visible) {
   if (c) c->SetEnabled(visible);
 }
 
-// Plays the effect on a node and every effect below it (a burst and its flash and ring).
-void PlayAll(engine::ParticleSystem* effect) {
-  if (!effect) return;
-  effect->Play();
-  for (engine::ParticleSystem* part : effect->Node()->GetComponentsInChildren<engine::ParticleSystem>(false))
-    if (part != effect) part->Play();
+// Plays every effect on a node and below it (a burst and its flash and ring), allocating nothing.
+void PlayAll(engine::SceneNode* node) {
+  if (!node || !node->ActiveInHierarchy()) return;
+  if (engine::ParticleSystem* effect = node->GetComponent<engine::ParticleSystem>()) effect->Play();
+  for (int i = 0; i < node->ChildCount(); ++i) PlayAll(node->GetChild(i));
 }
 
 // By its number when it shows one ("217"), else by its instance id ("#5899").
@@ -294,7 +293,7 @@ void Character::Kick(engine::Vec3 i_Direction, float i_KickValue) {
     if (kickBody) particles->Node()->SetPosition(kickBody->Position());
     if (i_Direction.Length() > 1e-4f)
       particles->Node()->SetRotation(engine::Quat::FromToRotation(engine::Vec3::Up(), i_Direction.Normalized()));
-    PlayAll(particles);
+    PlayAll(particles->Node());
   }
   setPuppetWeights(gp.MuscleWeightOnKick, 0);
   StopMoving();
@@ -318,7 +317,7 @@ void Character::ActiveKick(engine::Vec3 i_Direction, float i_SpeedCoef) {
   m_IsRecoveredAfterKick = false;
   if (engine::ParticleSystem* particles = m_KickParticles.Get()) {
     particles->Node()->SetPosition(VisibleCenter());
-    PlayAll(particles);
+    PlayAll(particles->Node());
   }
   setPuppetWeights(gp.MuscleWeightOnKick, 0);
   StopMoving();
@@ -399,7 +398,7 @@ void Character::FinalDeath() {
           const engine::Vec3 at = vfx->Position();
           ring->SetPosition({at.x, m_WaterSurface + 0.12f, at.z});
         }
-        PlayAll(vfx->GetComponent<engine::ParticleSystem>());
+        PlayAll(vfx);
       }
   if (!m_IsStopOnDeactivate) return;
   engine::TweenManager* tweens = engine::TweenManager::Current();
