@@ -217,7 +217,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   auto* tutorialVolume = tutorialTrigger->AddComponent<engine::BoxCollider>();
   tutorialVolume->SetIsTrigger(true);
   tutorialVolume->SetSize(settings->LevelManager.TutorialTrigger.Size);
-  scene.CreateNode("Complete Particles", levelNode);
+  BuildCompleteParticles(scene, scene.CreateNode("Complete Particles", levelNode));
 
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
   themesNode->AddComponent<LevelThemesController>();
