@@ -41,6 +41,8 @@ std::optional<int> StoredInt(const fs::path& prefs, const char* key) {
   std::optional<int> value;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // The running game may hold the lock for a moment (a retried commit); wait for it as any reader would.
+    sqlite3_busy_timeout(db, 2000);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
