@@ -19,6 +19,7 @@
 #include "game/GameConfig.h"
 #include "gameplay/themes/LevelThemesLook.h"
 #include "shop/ShopReleased.h"
+#include "sdk/mediation/MediationSettings.h"
 #include "shop/skins/SkinLooks.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST(DataRangesTest, EveryNumberInEveryDataFileDeclaresItsRange) {
   audit.Record<tilefall::LevelThemesLook>();
   audit.Record<tilefall::SkinLooks>();
   audit.Record<VantrelSDKSlim::Shop::ShopReleased>();
+  audit.Record<sdk::mediation::MediationSettings>();
   std::string list;
   for (const std::string& m : audit.Missing) list += "\n  " + m;
   EXPECT_TRUE(audit.Missing.empty()) << "fields without TF_RANGES:" << list;
