@@ -236,17 +236,17 @@ void MediationService::show(std::string_view adUnit, std::string_view placement,
   s.DuplicateReward = twiceReward;
   m_Showing = s;
 
-  TestAdSpec spec;
-  spec.Title = FormatTitle(format);
-  spec.Placement = d.Info.Placement;
-  spec.Seconds = m_Settings.TestAdSeconds;
-  spec.Rewarded = rewarded;
+  TestAdContent content;
+  content.Title = FormatTitle(format);
+  content.Placement = d.Info.Placement;
+  content.Seconds = m_Settings.TestAdSeconds;
+  content.Rewarded = rewarded;
   if (m_Options.SelfClosingAds) {
     const bool stays = !rewarded || watched;
-    spec.CloseAt = stays ? m_Settings.TestAdSeconds : m_Settings.TestAdSeconds * earlyShare;
-    spec.CloseWatched = stays;
+    content.CloseAt = stays ? m_Settings.TestAdSeconds : m_Settings.TestAdSeconds * earlyShare;
+    content.CloseWatched = stays;
   }
-  m_TestAd = BuildTestAd(m_EngineRef->GetScene(), *this, s.Id, spec);
+  m_TestAd = BuildTestAd(m_EngineRef->GetScene(), *this, s.Id, content);
 
   d.What = eCallback::Displayed;
   deliver(d, twiceFirst);

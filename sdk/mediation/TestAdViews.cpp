@@ -123,7 +123,7 @@ void DebuggerView::OnCloseClicked() {
   if (MediationService* service = Service.Get()) service->HideMediationDebugger();
 }
 
-SceneNode* BuildTestAd(engine::Scene& scene, MediationService& service, uint64_t showId, const TestAdSpec& spec) {
+SceneNode* BuildTestAd(engine::Scene& scene, MediationService& service, uint64_t showId, const TestAdContent& content) {
   SceneNode* root = ScaledCanvas(scene, "Test Ad", kTestAdOrder);
   // The veil takes every tap, so nothing of the game underneath hears one.
   SceneNode* veil = Stretch(scene, "Veil", root);
@@ -133,17 +133,18 @@ SceneNode* BuildTestAd(engine::Scene& scene, MediationService& service, uint64_t
   auto* countdown = root->AddComponent<TestAdCountdown>();
   countdown->Service = &service;
   countdown->ShowId = showId;
-  countdown->Seconds = spec.Seconds;
-  countdown->Rewarded = spec.Rewarded;
-  countdown->CloseAt = spec.CloseAt;
-  countdown->CloseWatched = spec.CloseWatched;
+  countdown->Seconds = content.Seconds;
+  countdown->Rewarded = content.Rewarded;
+  countdown->CloseAt = content.CloseAt;
+  countdown->CloseWatched = content.CloseWatched;
   auto* cardButton = card->AddComponent<engine::Button>();
   cardButton->TargetGraphic = Fill(card, kCard, true);
   cardButton->OnClick.Add(countdown, &TestAdCountdown::OnCardClicked);
 
   Label(Rect(scene, "Title", card, {0.5f, 1}, {0, -200}, {800, 220}), "TEST AD", 170, kInk);
-  Label(Rect(scene, "Kind", card, {0.5f, 1}, {0, -380}, {800, 90}), spec.Title, 64, kAccent);
-  const std::string placement = spec.Placement.empty() ? std::string("no placement") : "placement " + spec.Placement;
+  Label(Rect(scene, "Kind", card, {0.5f, 1}, {0, -380}, {800, 90}), content.Title, 64, kAccent);
+  const std::string placement =
+      content.Placement.empty() ? std::string("no placement") : "placement " + content.Placement;
   Label(Rect(scene, "Placement", card, {0.5f, 1}, {0, -480}, {800, 70}), placement, 44, kMuted);
   countdown->Counter = Label(Rect(scene, "Countdown", card, {0.5f, 0}, {0, 300}, {800, 130}), "", 90, kInk);
 
@@ -151,7 +152,7 @@ SceneNode* BuildTestAd(engine::Scene& scene, MediationService& service, uint64_t
       TextButton(scene, kTestAdCloseButton, veil, {0.5f, 0}, {0, 260}, {520, 150}, kAccent, "CLOSE");
   close->OnClick.Add(countdown, &TestAdCountdown::OnCloseClicked);
   countdown->CloseButton = close->Node();
-  if (spec.Rewarded) {
+  if (content.Rewarded) {
     // Leaving early forfeits the reward.
     engine::Button* skip = TextButton(scene, kTestAdSkipButton, veil, {1, 1}, {-170, -130}, {260, 110}, kMuted, "SKIP");
     skip->OnClick.Add(countdown, &TestAdCountdown::OnSkipClicked);

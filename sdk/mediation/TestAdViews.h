@@ -62,7 +62,7 @@ class DebuggerView : public engine::Component {
   void OnCloseClicked();
 };
 
-struct TestAdSpec {
+struct TestAdContent {
   std::string Title;  // "Interstitial" or "Rewarded video"
   std::string Placement;
   float Seconds = 5;
@@ -72,7 +72,7 @@ struct TestAdSpec {
 };
 
 engine::SceneNode* BuildTestAd(engine::Scene& scene, MediationService& service, uint64_t showId,
-                               const TestAdSpec& spec);
+                               const TestAdContent& content);
 engine::SceneNode* BuildBannerStrip(engine::Scene& scene, const std::string& adUnit, engine::Color background,
                                     bool top);
 engine::SceneNode* BuildDebugger(engine::Scene& scene, MediationService& service);
