@@ -219,6 +219,24 @@ TEST_F(ProgramTest, MalformedDataNamesFileAndPathAndExitsWithTwo) {
   }
 }
 
+// The simulated mediation service's behaviour: nothing may show an ad yet, and still a broken
+// file stops start-up, as every data file does.
+TEST_F(ProgramTest, AMalformedMediationFileIsRefusedAtStartUp) {
+  ExpectRefused({
+      {"sdk/Mediation.json", [](Json& j) { j["Interstitial"]["FillRate"] = 1.5; },
+       "sdk/Mediation.json: $.Interstitial.FillRate: expected a value in [0, 1], got 1.5"},
+      {"sdk/Mediation.json", [](Json& j) { j["DuplicateCallbackRate"] = -0.5; },
+       "sdk/Mediation.json: $.DuplicateCallbackRate: expected a value in [0, 1], got -0.5"},
+      {"sdk/Mediation.json", [](Json& j) { j["Rewarded"]["RewardCallbackOrder"] = "Whenever"; },
+       "sdk/Mediation.json: $.Rewarded.RewardCallbackOrder: unknown eRewardCallbackOrder name \"Whenever\" (expected "
+       "one of: RewardThenHidden, HiddenThenReward, Random)"},
+      {"sdk/Mediation.json", [](Json& j) { j["Banner"]["LoadLatencySeconds"][0] = -1; },
+       "sdk/Mediation.json: $.Banner.LoadLatencySeconds[0]: expected a value in [0, 600], got -1"},
+      {"sdk/Mediation.json", [](Json& j) { j["Rewarded"]["LoadLatencySeconds"] = Json::array({4, 1}); },
+       "sdk/Mediation.json: $.Rewarded.LoadLatencySeconds: the minimum (4) must not lie above the maximum (1)"},
+  });
+}
+
 TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
   struct Case {
     const char* file;
