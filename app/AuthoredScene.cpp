@@ -79,13 +79,18 @@ void BuildSplash(engine::Scene& scene, engine::SceneNode* parent, const SplashSe
 }
 
 // The six virtual cameras of the rig and the brain that blends the main camera between them.
-void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const CameraRigSettings& rig) {
+void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const CameraRigSettings& rig, float waterLevel) {
   auto* brain = mainCamera->AddComponent<engine::CameraBrain>();
   brain->DefaultBlend.Duration = rig.BlendDuration;
   brain->DefaultBlend.Curve = rig.BlendEase;
   engine::SceneNode* node = scene.CreateNode("CameraSwitcher");
   auto* switcher = node->AddComponent<CameraSwitcher>();
-  switcher->m_ReferenceGridWidth = rig.ReferenceGridWidth;
+  const BoardFramingSettings& f = rig.BoardFraming;
+  switcher->m_BoardFraming = {f.EulerAngles, {f.Left, f.Bottom, f.Right, f.Top}, f.PullBack, f.Bias, f.Follow, f.Headroom};
+  switcher->m_WaterLevel = waterLevel;
+  switcher->m_WaterMargin = rig.WaterMargin;
+  switcher->m_KickShakeAmplitude = rig.KickShake.Amplitude;
+  switcher->m_KickShakeDuration = rig.KickShake.Duration;
   for (std::string_view kind : CameraSwitcher::kCameraNames) {
     engine::SceneNode* cameraNode = scene.CreateNode(std::string(kind), node);
     cameraNode->SetPosition(mainCamera->Position());
@@ -102,11 +107,10 @@ void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const C
       }
   }
   switcher->SetRefs();
-  // The authored placements, by kind (the kinds and the node names line up by index).
-  for (size_t k = 0; k < switcher->m_Framing.size(); ++k)
+  // Which kinds frame the board (the kinds and the node names line up by index).
+  for (size_t k = 0; k < switcher->m_FramesBoard.size(); ++k)
     for (const VirtualCameraSettings& c : rig.Cameras)
-      if (c.Name == CameraSwitcher::kCameraNames[k])
-        switcher->m_Framing[k] = {c.FollowOffset, c.LookAtOffset, c.ScalesWithGrid};
+      if (c.Name == CameraSwitcher::kCameraNames[k]) switcher->m_FramesBoard[k] = c.FramesBoard;
   auto* manager = scene.CreateNode("CameraManager")->AddComponent<CameraManager>();
   manager->m_MainCamera = mainCamera->GetComponent<engine::Camera>();
 }
@@ -130,7 +134,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   cameraNode->LookAt(settings->MainCamera.LookAt);
   engine::SceneNode* sunNode = scene.CreateNode("Directional Light");
   sunNode->SetEulerAngles(settings->Sun.EulerAngles);
-  BuildCameraRig(scene, cameraNode, settings->CameraRig);
+  const LevelThemesLook* themeLooks = engine::AssetStore::Current()
+                                         ? engine::AssetStore::Current()->Find<LevelThemesLook>(LevelThemesLook::kAssetFile)
+                                         : nullptr;
+  BuildCameraRig(scene, cameraNode, settings->CameraRig, (themeLooks ? themeLooks->Water : WaterLook{}).Level);
   auto* sun = sunNode->AddComponent<engine::Light>();
   sun->Tint = settings->Sun.Color;
   sun->Intensity = settings->Sun.Intensity;

@@ -15,6 +15,7 @@ namespace {
 constexpr uint64_t kMaxFrame = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kMaxSeed = std::numeric_limits<uint64_t>::max();  // the random source takes 64 bits
 constexpr uint64_t kMaxLevels = std::numeric_limits<int>::max();     // the batch counts levels in an int
+constexpr uint64_t kMinScreen = 16, kMaxScreen = 8192;
 
 // Digits only (no sign, no spaces), within [min, max].
 bool ParseInRange(const std::string& s, uint64_t min, uint64_t max, uint64_t& out) {
@@ -57,6 +58,8 @@ std::string UsageText() {
          ", for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
          "  --data DIR           data folder (default: the game's data/ folder)\n"
+         "  --screen WxH         screen size in pixels, 16 to 8192 each (default 540x960): the window's,\n"
+         "                       or the one a headless run lays out and frames its camera for\n"
          "  --screenshot PATH    write a PNG of the last frame (after --frames N, default " +
          std::to_string(kScreenshotFrames) + ") and stop;\n"
          "                       with SDL_VIDEODRIVER=offscreen it needs no display\n"
@@ -157,6 +160,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--data") {
       if (!value(v) || v.empty()) return fail("--data needs a folder");
       o.DataDir = v;
+    } else if (a == "--screen") {
+      const auto x = value(v) ? v.find('x') : std::string::npos;
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInRange(v.substr(0, x), kMinScreen, kMaxScreen, w) ||
+          !ParseInRange(v.substr(x + 1), kMinScreen, kMaxScreen, h))
+        return fail("--screen needs WIDTHxHEIGHT in pixels, each " + Range(kMinScreen, kMaxScreen) + ", got \"" + v + "\"");
+      o.Screen = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file path");
       o.ScreenshotPath = v;

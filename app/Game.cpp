@@ -21,6 +21,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
@@ -137,6 +138,8 @@ int RunGame(const Options& options) {
     const auto* remoteTiming = assets.Find<sdk::RemoteConfigSettings>(sdk::RemoteConfigSettings::kAssetFile);
     sdk::RemoteConfigService remoteConfig(engine, *remoteTiming, seed, options.RemoteConfigPath);
     sdk::RemoteConfigService::SetDefault(&remoteConfig);
+    // A window reports its own size once it opens; a headless run keeps this one.
+    if (options.Screen) engine::Screen::Set(options.Screen->first, options.Screen->second, engine::Screen::Dpi());
     BuildAuthoredScene(engine.GetScene(), options);
     if (auto error = CheckSceneReferences(assets)) engine::FatalAssetError(*error);
     engine.GetScene().Load();

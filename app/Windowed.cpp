@@ -72,6 +72,10 @@ std::vector<std::string> RequiredSprites() {
 int RunWindowed(engine::Engine& engine, const Options& options) {
   std::string error;
   engine::WindowConfig config;
+  if (options.Screen) {
+    config.Width = options.Screen->first;
+    config.Height = options.Screen->second;
+  }
   auto window = engine::Window::Open(config, &error);
   if (!window) {
     std::fprintf(stderr, "tilefall: %s\n", error.c_str());
