@@ -1,6 +1,7 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
+#include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
 #include "app/DebugDriver.h"
 #include "app/DebugOperations.h"
@@ -40,6 +41,7 @@
 #include "audio/SoundManager.h"
 #include "input/InputManager.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "ui/screens/ScreensAuthoring.h"
 #include "core/TweenIDs.h"
 #include "ui/widgets/animators/Scaler.h"
@@ -147,7 +149,12 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   auto* managers = managersNode->AddComponent<Managers>();
   managers->IsHapticEnabled = settings->Managers.IsHapticEnabled;
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
-  scene.CreateNode("AdsManager", managersNode)->AddComponent<AdsManager>();
+  {
+    engine::SceneNode* adsNode = scene.CreateNode("AdsManager", managersNode);
+    adsNode->AddComponent<AdsManager>();
+    // The ads manager takes the adapter among its descendants.
+    CreateMediationAdapter(scene, adsNode)->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
+  }
   scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
   {
     const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;

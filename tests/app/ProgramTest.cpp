@@ -142,10 +142,9 @@ TEST_F(ProgramTest, DebugOperationsDriveTheGameAndTheLevelIsStored) {
 }
 
 TEST_F(ProgramTest, TraceShowsScreensAndClicksByName) {
-  // The consent screen over the start screen; its accept, then the start button (tapped by the
-  // headless run itself once a second while the level waits).
-  RunResult r = Tilefall("--headless --dev --trace --frames 500 --prefs " + prefs +
-                         " --at 30:Open:Screen_GDPR --at 300:Tap:AcceptButton");
+  // The consent screen over the start screen; its accept, then the start button (both tapped by
+  // the headless run itself once a second, so a headless run never stalls on consent).
+  RunResult r = Tilefall("--headless --dev --trace --frames 500 --prefs " + prefs + " --at 30:Open:Screen_GDPR");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   size_t at = 0;
   for (const char* line : {"screen opening Screen_Welcome (fade)", "screen opened Screen_Welcome",
@@ -155,6 +154,8 @@ TEST_F(ProgramTest, TraceShowsScreensAndClicksByName) {
     at = r.out.find(line, at);
     ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << r.out;
   }
+  for (const char* link : {"click \"TermsOfServiceButton\"", "click \"PrivacyPolicyButton\""})
+    EXPECT_EQ(r.out.find(link), std::string::npos) << "a headless run never follows a link\n" << r.out;
   EXPECT_EQ(Tilefall("--headless --dev --frames 1 --at 1:Tap:").exitCode, 2) << "a tap needs a name";
 }
 
