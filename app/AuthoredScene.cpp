@@ -79,13 +79,18 @@ void BuildSplash(engine::Scene& scene, engine::SceneNode* parent, const SplashSe
 }
 
 // The six virtual cameras of the rig and the brain that blends the main camera between them.
-void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const CameraRigSettings& rig) {
+void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const CameraRigSettings& rig, float waterLevel) {
   auto* brain = mainCamera->AddComponent<engine::CameraBrain>();
   brain->DefaultBlend.Duration = rig.BlendDuration;
   brain->DefaultBlend.Curve = rig.BlendEase;
   engine::SceneNode* node = scene.CreateNode("CameraSwitcher");
   auto* switcher = node->AddComponent<CameraSwitcher>();
-  switcher->m_ReferenceGridWidth = rig.ReferenceGridWidth;
+  const BoardFramingSettings& f = rig.BoardFraming;
+  switcher->m_BoardFraming = {f.EulerAngles, {f.Left, f.Bottom, f.Right, f.Top}, f.PullBack, f.Bias, f.Follow, f.Headroom};
+  switcher->m_WaterLevel = waterLevel;
+  switcher->m_WaterMargin = rig.WaterMargin;
+  switcher->m_KickShakeAmplitude = rig.KickShake.Amplitude;
+  switcher->m_KickShakeDuration = rig.KickShake.Duration;
   for (std::string_view kind : CameraSwitcher::kCameraNames) {
     engine::SceneNode* cameraNode = scene.CreateNode(std::string(kind), node);
     cameraNode->SetPosition(mainCamera->Position());
@@ -102,11 +107,10 @@ void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const C
       }
   }
   switcher->SetRefs();
-  // The authored placements, by kind (the kinds and the node names line up by index).
-  for (size_t k = 0; k < switcher->m_Framing.size(); ++k)
+  // Which kinds frame the board (the kinds and the node names line up by index).
+  for (size_t k = 0; k < switcher->m_FramesBoard.size(); ++k)
     for (const VirtualCameraSettings& c : rig.Cameras)
-      if (c.Name == CameraSwitcher::kCameraNames[k])
-        switcher->m_Framing[k] = {c.FollowOffset, c.LookAtOffset, c.ScalesWithGrid};
+      if (c.Name == CameraSwitcher::kCameraNames[k]) switcher->m_FramesBoard[k] = c.FramesBoard;
   auto* manager = scene.CreateNode("CameraManager")->AddComponent<CameraManager>();
   manager->m_MainCamera = mainCamera->GetComponent<engine::Camera>();
 }
@@ -130,7 +134,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   cameraNode->LookAt(settings->MainCamera.LookAt);
   engine::SceneNode* sunNode = scene.CreateNode("Directional Light");
   sunNode->SetEulerAngles(settings->Sun.EulerAngles);
-  BuildCameraRig(scene, cameraNode, settings->CameraRig);
+  const LevelThemesLook* themeLooks = engine::AssetStore::Current()
+                                         ? engine::AssetStore::Current()->Find<LevelThemesLook>(LevelThemesLook::kAssetFile)
+                                         : nullptr;
+  BuildCameraRig(scene, cameraNode, settings->CameraRig, (themeLooks ? themeLooks->Water : WaterLook{}).Level);
   auto* sun = sunNode->AddComponent<engine::Light>();
   sun->Tint = settings->Sun.Color;
   sun->Intensity = settings->Sun.Intensity;
@@ -142,7 +149,15 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
   scene.CreateNode("AdsManager", managersNode)->AddComponent<AdsManager>();
   scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
-  scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
+  {
+    const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;
+    auto* remote = scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
+    remote->FirebaseRemoteConfigTimeout = r.FirebaseRemoteConfigTimeout;
+    remote->IgnoreRemoteConfigInEditor = r.IgnoreRemoteConfigInEditor;
+    remote->m_FirebaseRemoteConfig.FetchTimeSpanHours = r.FetchTimeSpanHours;
+    remote->m_FirebaseRemoteConfig.FlushDeviceConfig = r.FlushDeviceConfig;
+    for (const auto& [field, key] : r.Keys) remote->m_FirebaseRemoteConfig.SetKey(field, key);  // checked at start-up
+  }
   scene.CreateNode("StorageManager", managersNode)->AddComponent<StorageManager>()->DefaultStartlevel =
       settings->StorageManager.DefaultStartlevel;
   scene.CreateNode("GameManager", managersNode)->AddComponent<GameManager>()->ShowLogs = settings->GameManager.ShowLogs;
@@ -209,7 +224,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   auto* tutorialVolume = tutorialTrigger->AddComponent<engine::BoxCollider>();
   tutorialVolume->SetIsTrigger(true);
   tutorialVolume->SetSize(settings->LevelManager.TutorialTrigger.Size);
-  scene.CreateNode("Complete Particles", levelNode);
+  BuildCompleteParticles(scene, scene.CreateNode("Complete Particles", levelNode));
 
   engine::SceneNode* themesNode = scene.CreateNode("LevelThemes");
   themesNode->AddComponent<LevelThemesController>();
@@ -219,7 +234,9 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
   BuildMenuScreens(scene);
-  scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>()->TapStartScreen = options.Headless;
+  auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
+  standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
+  standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself
   scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();

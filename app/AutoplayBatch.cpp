@@ -1,5 +1,6 @@
 #include "app/AutoplayBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,10 @@
 #include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/time/Timers.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/Framing.h"
 #include "gameplay/level/LevelManager.h"
+#include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/themes/LevelThemesController.h"
 
 namespace tilefall {
@@ -61,6 +65,27 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Theme = std::string(engine::EnumName(config->Customization.LevelThemeParameters.CurrentTheme().ThemeType));
   m_StartedAt = Now();
   m_Running = true;
+  m_Ended = false;
+}
+
+void BatchRecorder::ProbeCamera() {
+  if (!m_Running && !m_Ended) return;
+  const CameraManager* cameras = CameraManager::Instance();
+  const engine::Camera* main = cameras ? cameras->MainCamera() : nullptr;
+  const CameraSwitcher* rig = CameraSwitcher::Instance();
+  if (!main || !rig) return;
+  LevelResult& level = m_Running ? m_Current : Results.back();
+  if (main->Node()->Position().y < rig->m_WaterLevel) ++level.CameraUnderWaterFrames;
+  if (!m_Running) return;
+  const auto type = rig->CurrentType();
+  const engine::CameraBrain* brain = main->Node()->GetComponent<engine::CameraBrain>();
+  const bool settled = brain && !brain->IsBlending();
+  if (settled && (type == CameraSwitcher::eCameraType::StandCamera || type == CameraSwitcher::eCameraType::MoveCamera))
+    level.GridInViewMin = std::min(level.GridInViewMin, static_cast<double>(engine::FractionInView(*main, rig->BoardPoints())));
+}
+
+void CameraProbe::LateUpdate() {
+  if (BatchRecorder* recorder = Recorder.Get()) recorder->ProbeCamera();
 }
 
 void BatchRecorder::onRoundStateChanged(eRoundState state, int) {
@@ -74,6 +99,7 @@ void BatchRecorder::onKicked(::Character* who, float) {
 void BatchRecorder::finish(bool won) {
   if (!m_Running) return;
   m_Running = false;
+  m_Ended = true;
   m_Current.Won = won;
   m_Current.Duration = Tenths(Now() - m_StartedAt);
   if (const LevelManager* level = LevelManager::Instance()) m_Current.Bots = static_cast<int>(level->m_Bots.size());
@@ -122,7 +148,9 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"result", r.Won ? "won" : "lost"},
                       {"duration", r.Duration},
                       {"kicks", r.Kicks},
-                      {"bots_fallen", r.BotsFallen}});
+                      {"bots_fallen", r.BotsFallen},
+                      {"grid_in_view_min", std::round(r.GridInViewMin * 1000.0) / 1000.0},
+                      {"camera_under_water_frames", r.CameraUnderWaterFrames}});
   report["levels"] = levels;
   return report.dump(2) + "\n";
 }
@@ -130,6 +158,7 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
 int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   auto* recorder = engine.GetScene().CreateNode("BatchRecorder")->AddComponent<BatchRecorder>();
   recorder->LevelsWanted = static_cast<int>(*options.Levels);
+  engine.GetScene().CreateNode("CameraProbe")->AddComponent<CameraProbe>()->Recorder = recorder;
   const uint64_t limit = options.Frames.value_or(UINT64_MAX);
   for (uint64_t i = 0; i < limit && !engine::Application::QuitRequested(); ++i) {
     const int fps = engine::Application::TargetFrameRate();

@@ -28,6 +28,11 @@ struct LevelResult {
   double Duration = 0;  // game seconds from the level's start to its result
   int Kicks = 0;
   int BotsFallen = 0;
+  // The smallest share of the board's standable tile corners and the billboard picture's corners
+  // inside the real camera's view, over the frames the settled play camera shows the level.
+  double GridInViewMin = 1;
+  // Frames from the level's start until the next one starts with the real camera under water.
+  int CameraUnderWaterFrames = 0;
 };
 
 // Watches the game's events and keeps one result per level.
@@ -41,6 +46,8 @@ class BatchRecorder : public engine::Component {
   void OnDisable() override;
   void Update() override;
   bool Done() const { return static_cast<int>(Results.size()) >= LevelsWanted; }
+  // Reads the real camera once its frame's pose is final (CameraProbe).
+  void ProbeCamera();
 
  private:
   void onLevelStarted();
@@ -54,7 +61,16 @@ class BatchRecorder : public engine::Component {
 
   LevelResult m_Current;
   bool m_Running = false;
+  bool m_Ended = false;  // a level has a result and the next has not started
   double m_StartedAt = 0;
+};
+
+// Runs after the camera brain has placed the real camera (and shaken it) for the frame.
+class CameraProbe : public engine::Component {
+ public:
+  static constexpr int kExecutionOrder = 1100;
+  engine::Ref<BatchRecorder> Recorder;
+  void LateUpdate() override;
 };
 
 // The report as the batch writes it (byte-identical for the same seed and a fresh store).

@@ -15,6 +15,7 @@ namespace {
 constexpr uint64_t kMaxFrame = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kMaxSeed = std::numeric_limits<uint64_t>::max();  // the random source takes 64 bits
 constexpr uint64_t kMaxLevels = std::numeric_limits<int>::max();     // the batch counts levels in an int
+constexpr uint64_t kMinScreen = 16, kMaxScreen = 8192;
 
 // Digits only (no sign, no spaces), within [min, max].
 bool ParseInRange(const std::string& s, uint64_t min, uint64_t max, uint64_t& out) {
@@ -57,6 +58,8 @@ std::string UsageText() {
          ", for repeatable runs\n"
          "  --prefs PATH         preference store file (default: $XDG_DATA_HOME/tilefall/prefs.db)\n"
          "  --data DIR           data folder (default: the game's data/ folder)\n"
+         "  --screen WxH         screen size in pixels, 16 to 8192 each (default 540x960): the window's,\n"
+         "                       or the one a headless run lays out and frames its camera for\n"
          "  --screenshot PATH    write a PNG of the last frame (after --frames N, default " +
          std::to_string(kScreenshotFrames) + ") and stop;\n"
          "                       with SDL_VIDEODRIVER=offscreen it needs no display\n"
@@ -66,10 +69,13 @@ std::string UsageText() {
          "                       tab labels) and rewrite Shop.json in place, add its new identifiers to\n"
          "                       ShopReleased.json, then stop; refused if a released identifier would move\n"
          "  --autoplay           the autoplay agent plays, through the same touches a person makes\n"
-         "  --levels N           with --headless --autoplay: play N levels in a row (1 to " +
-         std::to_string(kMaxLevels) + "),\n"
-         "                       print one line per level, then stop\n"
+         "  --levels N           with --headless --autoplay: play N attempts in a row (1 to " +
+         std::to_string(kMaxLevels) + "; a lost\n"
+         "                       level played again is one more), print one line each, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
+         "  --remote-config PATH a JSON object of remote values (\"IsInterstitialEnabled\": true, ...) that\n"
+         "                       the simulated remote-config service serves after its fetch latency;\n"
+         "                       without it the fetch never answers and the defaults stay\n"
          "  --help               show this text\n"
          "\n"
          "--report, --screenshot and --prefs create a new file or replace a regular file; anything else\n"
@@ -132,6 +138,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file path");
       o.ReportPath = v;
+    } else if (a == "--remote-config") {
+      // A file that is missing or broken is said at run time; the game runs on its defaults.
+      if (!value(v) || v.empty()) return fail("--remote-config needs a file path");
+      o.RemoteConfigPath = v;
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (a == "--frames") {
@@ -150,6 +160,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--data") {
       if (!value(v) || v.empty()) return fail("--data needs a folder");
       o.DataDir = v;
+    } else if (a == "--screen") {
+      const auto x = value(v) ? v.find('x') : std::string::npos;
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInRange(v.substr(0, x), kMinScreen, kMaxScreen, w) ||
+          !ParseInRange(v.substr(x + 1), kMinScreen, kMaxScreen, h))
+        return fail("--screen needs WIDTHxHEIGHT in pixels, each " + Range(kMinScreen, kMaxScreen) + ", got \"" + v + "\"");
+      o.Screen = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file path");
       o.ScreenshotPath = v;

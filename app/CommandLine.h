@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tilefall {
@@ -28,6 +29,8 @@ struct Options {
   bool Autoplay = false;             // the autoplay agent plays through touches
   std::optional<uint64_t> Levels;    // with --autoplay --headless: levels to play, then stop
   std::string ReportPath;            // with --levels: where the JSON report goes
+  std::string RemoteConfigPath;      // what the simulated remote-config service serves; empty: none
+  std::optional<std::pair<int, int>> Screen;  // --screen WxH: the window's or the headless screen's size
 };
 
 // Frames a run without --frames plays: headless, and up to a screenshot.

@@ -15,6 +15,7 @@
 #include "shop/skins/SkinLooks.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/platform/OutputFile.h"
+#include "sdk/mediation/MediationSettings.h"
 
 namespace tilefall {
 namespace {
@@ -33,7 +34,16 @@ engine::AssetError Fault(const engine::AssetStore& store, std::string_view file,
   return e;
 }
 
+std::optional<engine::AssetError> CheckMediationData(engine::AssetStore& store) {
+  using sdk::mediation::MediationSettings;
+  const MediationSettings* mediation = store.Load<MediationSettings>();
+  if (!mediation) return store.LastError();
+  return sdk::mediation::CheckMediationSettings(*mediation, store.DisplayName(MediationSettings::kAssetFile));
+}
+
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) {
+  // Required, though nothing may show an ad: a broken file stops start-up like any other.
+  if (auto error = CheckMediationData(store)) return error;
   const GameConfig* cfg = store.Find<GameConfig>(GameConfig::kAssetFile);
   const PoolsConfig* pools = store.Find<PoolsConfig>(PoolsConfig::kAssetFile);
   const LevelThemesLook* looks = store.Find<LevelThemesLook>(LevelThemesLook::kAssetFile);

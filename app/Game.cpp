@@ -10,6 +10,7 @@
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
 #include "app/ReferenceChecks.h"
+#include "app/RemoteSettingsChecks.h"
 #include "app/SceneSettings.h"
 #include "app/Windowed.h"
 #include "game/GameConfig.h"
@@ -20,12 +21,14 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/themes/LevelThemesLook.h"
+#include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
 
 namespace tilefall {
@@ -45,6 +48,8 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<LevelThemesLook>()) return store.LastError();
   if (!store.Load<PhysicsConfig>()) return store.LastError();
   if (!store.Load<SkinLooks>()) return store.LastError();
+  if (!store.Load<sdk::RemoteConfigSettings>()) return store.LastError();
+  if (auto error = CheckRemoteSettings(store)) return error;
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
   if (auto error = CheckReferences(store)) return error;
@@ -129,6 +134,12 @@ int RunGame(const Options& options) {
   {
     engine::Engine engine;
     engine.SetPrefs(std::move(store));
+    // Stopped with the engine; answers reach the game only through the engine's dispatcher.
+    const auto* remoteTiming = assets.Find<sdk::RemoteConfigSettings>(sdk::RemoteConfigSettings::kAssetFile);
+    sdk::RemoteConfigService remoteConfig(engine, *remoteTiming, seed, options.RemoteConfigPath);
+    sdk::RemoteConfigService::SetDefault(&remoteConfig);
+    // A window reports its own size once it opens; a headless run keeps this one.
+    if (options.Screen) engine::Screen::Set(options.Screen->first, options.Screen->second, engine::Screen::Dpi());
     BuildAuthoredScene(engine.GetScene(), options);
     if (auto error = CheckSceneReferences(assets)) engine::FatalAssetError(*error);
     engine.GetScene().Load();

@@ -1,9 +1,14 @@
 #include "app/GameTrace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
+#include "gameplay/bots/Bot.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/board/Platform.h"
 #include "engine/time/Time.h"
 
 namespace tilefall {
@@ -44,6 +49,7 @@ void GameTrace::OnEnable() {
   Base::OnGamePause.Add(this, &GameTrace::onGamePause);
   Base::OnGameUnPause.Add(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
+  VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
 }
 
 void GameTrace::OnDisable() {
@@ -58,6 +64,7 @@ void GameTrace::OnDisable() {
   Base::OnGamePause.Remove(this, &GameTrace::onGamePause);
   Base::OnGameUnPause.Remove(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
+  VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
 }
 
 void GameTrace::checkState() {
@@ -77,8 +84,56 @@ void GameTrace::event(const char* name) {
   engine::Log::Trace(line);
 }
 
+void GameTrace::traceBotChoices() {
+  LevelManager* level = LevelManager::IsInstanceNull() ? nullptr : LevelManager::Instance();
+  if (!level) return;
+  for (size_t b = 0; b < level->m_Bots.size(); ++b) {
+    const Bot* bot = level->m_Bots[b].Get();
+    if (!bot) continue;
+    auto known = std::find_if(m_BotTargets.begin(), m_BotTargets.end(),
+                              [&](const BotTarget& t) { return t.id == bot->GetInstanceID(); });
+    if (known == m_BotTargets.end()) {
+      // A bot first seen stands where it was put: only its later choices are news.
+      m_BotTargets.push_back({bot->GetInstanceID(), bot->m_TargetPosition});
+      continue;
+    }
+    if (known->target == bot->m_TargetPosition) continue;
+    known->target = bot->m_TargetPosition;
+    // The tile under the chosen place (a bot aims near a tile's centre, never past its edge).
+    int tile = -1;
+    float best = 0;
+    for (size_t i = 0; i < level->m_Platforms.size(); ++i) {
+      const Platform* p = level->m_Platforms[i].Get();
+      if (!p) continue;
+      engine::Vec3 d = p->Node()->Position() - bot->m_TargetPosition;
+      d.y = 0;
+      if (tile < 0 || d.Length() < best) {
+        tile = static_cast<int>(i);
+        best = d.Length();
+      }
+    }
+    if (tile < 0) continue;
+    const Platform* chosen = level->m_Platforms[static_cast<size_t>(tile)].Get();
+    const bool matching = std::any_of(level->m_CorrectPlatforms.begin(), level->m_CorrectPlatforms.end(),
+                                      [&](const engine::Ref<Platform>& p) { return p.Get() == chosen; });
+    engine::Log::Trace("bot " + std::to_string(b + 1) + " chose tile " + std::to_string(tile) +
+                       (matching ? " (matching)" : " (not matching)"));
+  }
+}
+
 void GameTrace::onScreenChanged(int w, int h) {
   engine::Log::Trace("OnScreenChanged " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+// The values in force, in the order the defaults are collected: a run's line is the same per seed.
+void GameTrace::onRemoteConfigUpdated(bool i_IsUpdated) {
+  using VantrelSDKSlim::RemoteSettingsManager;
+  std::string line = std::string("remote config ") + (i_IsUpdated ? "updated" : "not updated");
+  if (const RemoteSettingsManager* r = RemoteSettingsManager::Instance())
+    for (const auto& value : r->m_FirebaseRemoteConfig.Values())
+      line += " " + VantrelSDKSlim::FirebaseRemoteConfigBase::KeyOf(value.Value) + "=" +
+              VantrelSDKSlim::RemoteConfigValueText(VantrelSDKSlim::FirebaseRemoteConfigBase::CurrentValue(value.Value));
+  engine::Log::Trace(line);
 }
 
 }  // namespace tilefall

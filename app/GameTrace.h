@@ -2,6 +2,9 @@
 // followed from a terminal.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
 
 #include "core/GameManagerBase.h"
 #include "engine/scene/Component.h"
@@ -13,7 +16,10 @@ class GameTrace : public engine::Component {
   static constexpr int kExecutionOrder = -2000;  // subscribes before every other listener
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override { checkState(); }
+  void LateUpdate() override {
+    checkState();
+    traceBotChoices();
+  }
 
   // "[frame     N] " with the number of the running frame; every trace line starts with it.
   static std::string Prefix();
@@ -34,6 +40,14 @@ class GameTrace : public engine::Component {
   void onGamePause() { event("OnGamePause"); }
   void onGameUnPause() { event("OnGameUnPause"); }
   void onScreenChanged(int w, int h);
+  // "bot N chose tile T (matching|not matching)" whenever a bot heads for a new place.
+  void traceBotChoices();
+  struct BotTarget {
+    int id;
+    engine::Vec3 target;
+  };
+  std::vector<BotTarget> m_BotTargets;
+  void onRemoteConfigUpdated(bool i_IsUpdated);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

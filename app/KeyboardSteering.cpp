@@ -40,6 +40,17 @@ Vec2 ScreenCentre() {
   return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.5f};
 }
 
+// Where a thumb would hold the joystick: low in the middle, with room under it for the ring,
+// and never above the middle (the billboard is up there).
+Vec2 ThumbPlace(const InputManager& input) {
+  const float width = static_cast<float>(engine::Screen::Width());
+  const float height = static_cast<float>(engine::Screen::Height());
+  const float ring = input.Variables().Joystick.Radius * input.ScreenData().FinalDPI;
+  float y = std::max(height * 0.2f, ring * 1.25f);
+  if (!std::isfinite(y) || y > height * 0.5f) y = height * 0.5f;
+  return {width * 0.5f, y};
+}
+
 bool FingerIsDown(int id) {
   for (const engine::Touch& t : Input::Touches())
     if (t.FingerId == id) return t.Phase != engine::TouchPhase::Ended && t.Phase != engine::TouchPhase::Canceled;
@@ -63,7 +74,7 @@ void KeyboardSteering::Update() {
   switch (m_KeyFinger) {
     case eKeyFinger::Up:
       if (!want) break;
-      m_FingerPosition = ScreenCentre();
+      m_FingerPosition = ThumbPlace(*input);
       Input::InjectTouchDown(kKeyboardFingerId, m_FingerPosition);
       m_KeyFinger = eKeyFinger::Pressing;
       m_PressingFrames = 0;

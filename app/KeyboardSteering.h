@@ -1,6 +1,7 @@
 // Development steering from the keyboard: arrows or WASD held press a virtual finger
-// (kKeyboardFingerId) at the joystick base and hold it one radius away in the keys' direction,
-// only while a level is being played (a finger at the screen centre outside play would press
+// (kKeyboardFingerId) low in the middle of the screen, where a thumb would, so the joystick's
+// ring shows there and not over the billboard, and hold it one radius from the joystick base in
+// the keys' direction; only while a level is being played (outside play the finger would press
 // whatever menu button sits there). The finger is pressed here, so the heads-up display's input
 // button must not forward it as a press of its own.
 #pragma once

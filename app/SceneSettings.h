@@ -1,6 +1,7 @@
 // Per-object tuned values of the authored scene (data/SceneSettings.json): what a scene file
 // would store on each component.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,19 +58,48 @@ struct VirtualCameraSettings {
   engine::Vec3 Damping{};             // seconds per axis
   float LookAtDamping = 0;
   float FieldOfView = 60;
-  bool ScalesWithGrid = false;        // offsets grow with the grid's width (ReferenceGridWidth)
-  TF_FIELDS(Name, FollowOffset, LookAtOffset, Damping, LookAtDamping, FieldOfView, ScalesWithGrid)
+  bool FramesBoard = false;           // stands where the whole board shows (BoardFraming), not by the offsets
+  TF_FIELDS(Name, FollowOffset, LookAtOffset, Damping, LookAtDamping, FieldOfView, FramesBoard)
   TF_RANGES(TF_RANGE(FollowOffset, -1000, 1000), TF_RANGE(LookAtOffset, -1000, 1000), TF_RANGE(Damping, 0, 60),
             TF_RANGE(LookAtDamping, 0, 60), TF_RANGE_OPEN(FieldOfView, 0, 180))
 };
 
+// The view of the cameras that frame the board: fixed angles, and the part of the screen every
+// standable tile and the billboard's picture stay inside (viewport fractions, 0 at the bottom
+// left), whatever the window's shape.
+struct BoardFramingSettings {
+  engine::Vec3 EulerAngles{50, 0, 0};
+  float Left = 0.03f;
+  float Bottom = 0.03f;
+  float Right = 0.97f;
+  float Top = 0.97f;
+  float PullBack = 0;         // world units behind the tightest fit, room to follow the player
+  engine::Vec2 Bias{0.5f, 0.5f};  // where the board rests in the room left: 0 left or bottom, 1 right or top
+  engine::Vec2 Follow{};      // share of that room spent following the player, per screen axis
+  float Headroom = 0;         // height over the tiles also kept in view
+  TF_FIELDS(EulerAngles, Left, Bottom, Right, Top, PullBack, Bias, Follow, Headroom)
+  TF_RANGES(TF_RANGE(EulerAngles, -360, 360), TF_RANGE(Left, 0, 0.49), TF_RANGE(Bottom, 0, 0.49),
+            TF_RANGE(Right, 0.51, 1), TF_RANGE(Top, 0.51, 1), TF_RANGE(PullBack, 0, 100), TF_RANGE(Bias, 0, 1), TF_RANGE(Follow, 0, 1),
+            TF_RANGE(Headroom, 0, 10))
+};
+
+// A short shake of the view when a kick hits the player.
+struct CameraShakeSettings {
+  float Amplitude = 0;  // world units
+  float Duration = 0;   // seconds
+  TF_FIELDS(Amplitude, Duration)
+  TF_RANGES(TF_RANGE(Amplitude, 0, 5), TF_RANGE(Duration, 0, 5))
+};
+
 struct CameraRigSettings {
-  float ReferenceGridWidth = 8;  // world units the offsets are authored for
   float BlendDuration = 0.8f;
   engine::Ease BlendEase = engine::Ease::InOutQuad;
+  float WaterMargin = 1;  // no camera goes lower than this over the water's surface
+  BoardFramingSettings BoardFraming;
+  CameraShakeSettings KickShake;
   std::vector<VirtualCameraSettings> Cameras;
-  TF_FIELDS(ReferenceGridWidth, BlendDuration, BlendEase, Cameras)
-  TF_RANGES(TF_RANGE(ReferenceGridWidth, 0.1, 1000), TF_RANGE(BlendDuration, 0, 60))
+  TF_FIELDS(BlendDuration, BlendEase, WaterMargin, BoardFraming, KickShake, Cameras)
+  TF_RANGES(TF_RANGE(BlendDuration, 0, 60), TF_RANGE(WaterMargin, 0, 100))
 };
 
 struct SunSettings {
@@ -100,6 +130,18 @@ struct TutorialTriggerSettings {
   TF_RANGES(TF_RANGE(Height, -100, 100), TF_RANGE(Size, 0.01, 100))
 };
 
+// The remote settings manager's values; Keys gives a remote value another store and remote key,
+// by the value's member name ("MaxContinueAmount": "MaxRevives").
+struct RemoteSettingsManagerSettings {
+  float FirebaseRemoteConfigTimeout = 3;
+  bool IgnoreRemoteConfigInEditor = false;
+  int FetchTimeSpanHours = 6;
+  std::string FlushDeviceConfig = "1";
+  std::map<std::string, std::string> Keys;
+  TF_FIELDS(FirebaseRemoteConfigTimeout, IgnoreRemoteConfigInEditor, FetchTimeSpanHours, FlushDeviceConfig, Keys)
+  TF_RANGES(TF_RANGE(FirebaseRemoteConfigTimeout, 0, 600), TF_RANGE(FetchTimeSpanHours, 0, 8760))
+};
+
 struct LevelManagerSettings {
   TutorialArrowSettings TutorialArrow;
   TutorialTriggerSettings TutorialTrigger;
@@ -116,7 +158,9 @@ struct SceneSettings {
   CameraRigSettings CameraRig;
   SunSettings Sun;
   LevelManagerSettings LevelManager;
-  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager)
+  RemoteSettingsManagerSettings RemoteSettingsManager;
+  TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager,
+            RemoteSettingsManager)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

@@ -1,10 +1,14 @@
-// Stand-in for the level end screens until they exist: after a win or a loss a tap anywhere
-// goes on to the next level or plays the same one again, as their buttons will. In a headless
-// run, where nobody can tap, it taps the start screen's button through the event system once a
-// second while a level waits to be started.
+// Stand-in for the level end screens until they exist: after a win or a loss a big message says
+// what happened and that a tap goes on ("TAP TO CONTINUE" to the next level, "TAP TO RESTART"
+// the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
+// headless run, the autoplay agent in a window) it taps the start screen's button through the
+// event system once a second while a level waits to be started; with the agent in a window it
+// also goes on by itself a while after a level's end.
 #pragma once
 #include "engine/base/Math.h"
+#include "engine/base/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Ui.h"
 
 namespace tilefall {
 
@@ -15,11 +19,24 @@ class ScreenStandIns : public engine::Component {
 
   bool TapStartScreen = false;
   float TapDelay = 1.0f;
+  bool GoOnAfterEnd = false;
+  float EndDelay = 2.5f;  // real seconds of the message before going on
+  void Start() override;
   void Update() override;
 
+  // The message's canvas ("Level End Message"), its two lines ("Level End Title", "Level End
+  // Hint"); shown only while a level waits at its end.
+  engine::Ref<engine::SceneNode> m_Message;
+  engine::Ref<engine::Text> m_Title, m_Hint;
+
  private:
+  enum class eShown { None, Won, Lost };
+  void buildMessage();
+  void show(eShown i_Shown);
   void tapStartButton();
   float m_Waited = 0;
+  float m_EndWaited = 0;
+  eShown m_Shown = eShown::None;
 };
 
 }  // namespace tilefall

@@ -10,6 +10,7 @@
 #include "game/GameConfig.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
@@ -39,6 +40,21 @@ std::optional<engine::UiCamera> MainUiCamera() {
 
 }  // namespace
 
+float AssumedWindowDpi(int width, int height) {
+  constexpr float kShorterSideInches = 3.375f;
+  constexpr float kLeastDpi = 48;  // a tiny window still steers with a finger's sweep
+  return std::max(static_cast<float>(std::min(width, height)) / kShorterSideInches, kLeastDpi);
+}
+
+namespace {
+// Applied after every pump: the window sets the screen on start and on each resize.
+void AssumeDpiWhereUnknown() {
+  if (engine::Screen::Dpi() > 0) return;
+  engine::Screen::Set(engine::Screen::Width(), engine::Screen::Height(),
+                      AssumedWindowDpi(engine::Screen::Width(), engine::Screen::Height()));
+}
+}  // namespace
+
 std::vector<std::string> RequiredSprites() {
   std::vector<std::string> out;
   engine::AssetStore* assets = engine::AssetStore::Current();
@@ -56,11 +72,16 @@ std::vector<std::string> RequiredSprites() {
 int RunWindowed(engine::Engine& engine, const Options& options) {
   std::string error;
   engine::WindowConfig config;
+  if (options.Screen) {
+    config.Width = options.Screen->first;
+    config.Height = options.Screen->second;
+  }
   auto window = engine::Window::Open(config, &error);
   if (!window) {
     std::fprintf(stderr, "tilefall: %s\n", error.c_str());
     return 2;
   }
+  AssumeDpiWhereUnknown();
   engine::Renderer& renderer = window->GetRenderer();
   if (engine::AssetStore::Current()) renderer.SetDataRoot(engine::AssetStore::Current()->Root());
   if (!renderer.Preload(RequiredSprites(), &error)) {
@@ -87,6 +108,7 @@ int RunWindowed(engine::Engine& engine, const Options& options) {
   window->SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
   engine.SetInputPump([&window] {
     window->PumpEvents();
+    AssumeDpiWhereUnknown();
     FeedEventSystem();
   });
   engine.SetRender([&window, &engine] { window->RenderFrame(engine.GetTime().UnscaledTime()); });

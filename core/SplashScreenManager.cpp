@@ -21,6 +21,7 @@ void SplashScreenManager::OnAwakeEvent() {
 
   IsFinished = false;
   if (m_SplashBackground) m_SplashBackground->Node()->SetActive(true);
+  setBlocksTaps(true);
   engine::Sequence seq = tweens->CreateSequence();
   seq.InsertCallback(0.025f, [this] { ExtensionMethods::InvokeSafe(OnSplashScreenShownStart); });
   seq.AppendInterval(LogoFadeDelay);
@@ -33,6 +34,8 @@ void SplashScreenManager::OnAwakeEvent() {
   seq.AppendInterval(BackgroundFadeDelay);
   seq.InsertCallback(LogoFadeDelay + LogoFadeDuration + BackgroundFadeDelay + BackgroundFadeDuration * 0.5f,
                      [this] { IsFinished = true; });
+  // Once the background starts to clear, the start screen shows through it and takes taps.
+  seq.InsertCallback(LogoFadeDelay + LogoFadeDuration + BackgroundFadeDelay, [this] { setBlocksTaps(false); });
   if (m_SplashBackground)
     seq.Append(engine::TweenFade(m_SplashBackground.Get(), 0.0f, BackgroundFadeDuration));
   else
@@ -40,6 +43,11 @@ void SplashScreenManager::OnAwakeEvent() {
   // OnKill fires once, on completion and on an early kill alike.
   seq.OnKill([this] { finish(); });
   m_Sequence = seq;
+}
+
+void SplashScreenManager::setBlocksTaps(bool blocks) {
+  for (engine::Image* image : {m_SplashBackground.Get(), m_SplashLogo.Get()})
+    if (image) image->RaycastTarget = blocks;
 }
 
 void SplashScreenManager::finish() {

@@ -1,4 +1,5 @@
 // Splash screen: a timed fade of the logo and then the background, built as one tween sequence.
+// It swallows taps until its background starts to fade, not until it has gone.
 #pragma once
 #include <functional>
 
@@ -29,6 +30,7 @@ class SplashScreenManager : public Singleton<SplashScreenManager> {
  private:
   void fillRefs();
   void finish();
+  void setBlocksTaps(bool blocks);
   engine::TweenHandle m_Sequence;
 };
 

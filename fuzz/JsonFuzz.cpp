@@ -10,6 +10,7 @@
 
 #include "gameplay/themes/LevelThemesLook.h"
 #include "app/SceneSettings.h"
+#include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
 #include "core/GameSettings.h"
 #include "core/pools/PoolsConfig.h"
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else if (name == tilefall::PhysicsConfig::kAssetFile) ReadRecord<tilefall::PhysicsConfig>(text);
   else if (name == tilefall::LevelThemesLook::kAssetFile) ReadRecord<tilefall::LevelThemesLook>(text);
   else if (name == tilefall::SkinLooks::kAssetFile) ReadRecord<tilefall::SkinLooks>(text);
+  else if (name == sdk::RemoteConfigSettings::kAssetFile) ReadRecord<sdk::RemoteConfigSettings>(text);
   else return -1;
   return 0;
 }

@@ -90,15 +90,18 @@ void JoystickUI::Update() {
   engine::UiRect* ring = RectOf(m_JoystickOutline);
   if (!input || !ring) return;
   const VantrelSDKSlim::InputVariablesEditorBase& v = input->Variables();
-  const engine::Vec2 screenInch = input->ScreenData().ScreenSizeInch();
-  const float inches = engine::Lerp(screenInch.x, screenInch.y, m_CurrentMatchWidthOrHeight);
-  // A screen of no size has no physical scale to match: keep the last one.
-  if (inches > 0 && std::isfinite(inches)) {
-    const float scale = 1.0f / inches * v.Joystick.Radius * 2;
-    if (std::isfinite(scale)) ring->Node()->SetLocalScale({scale, scale, scale});
-  }
   const engine::Canvas* canvas = m_Canvas.Get();
   const float factor = canvas ? canvas->ScaleFactor() : 1.0f;
+  // The ring is as wide as the steering's full deflection, 2 x Radius inches, in pixels; the
+  // canvas's own scale turns that into canvas units whatever the window's shape (a scaler that
+  // expands or matches one side gives the screen's inches along that side only for one shape).
+  const float diameterPx = 2 * v.Joystick.Radius * input->ScreenData().FinalDPI;
+  const float size = ring->SizeDelta.y;
+  // A ring or canvas of no size has no scale to match: keep the last one.
+  if (size > 0 && factor > 0) {
+    const float scale = diameterPx / (factor * size);
+    if (std::isfinite(scale)) ring->Node()->SetLocalScale({scale, scale, scale});
+  }
   ring->AnchoredPosition = input->JoystickPosition() / factor;
   if (engine::UiRect* handle = RectOf(m_JoystickHandle))
     handle->AnchoredPosition = input->JoystickHandleLocalPosition() * (ring->SizeDelta.y * 0.5f);

@@ -4,7 +4,11 @@
 //  - Add/Remove during a raise is safe: the running raise sees the list as it was when it began.
 //  - A member handler whose object is an engine::Object that has been destroyed is never called.
 //  - (object, member function) pairs are removed by the same pair; lambdas by the returned token.
-// Main thread only.
+//    Tokens are unique across all events, so a handler copied into another event (AssignFrom,
+//    AppendFrom) is removed from it by the same pair or token.
+//  - AssignFrom / AppendFrom copy another event's handlers (replacing or after this one's), with
+//    their owners: a copied handler of an object destroyed since is never called either.
+// Main thread only: subscriptions included, so the lists need no lock.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -20,6 +24,14 @@
 namespace engine {
 
 using EventToken = uint64_t;
+
+namespace detail {
+// One sequence for every event (main thread only, as events are).
+inline EventToken NextEventToken() {
+  static EventToken next = 0;
+  return ++next;
+}
+}  // namespace detail
 
 template <class... Args>
 class Event {
@@ -53,7 +65,7 @@ class Event {
   EventToken Add(Handler fn) {
     Entry e;
     e.fn = std::move(fn);
-    e.token = ++m_NextToken;
+    e.token = detail::NextEventToken();
     EventToken t = e.token;
     Push(std::move(e));
     return t;
@@ -69,6 +81,23 @@ class Event {
   void Clear() {
     if (m_Entries && m_Entries.use_count() == 1) m_Entries->clear();
     else m_Entries.reset();
+  }
+
+  // This event's handlers become `other`'s. The two share one list until either changes.
+  void AssignFrom(const Event& other) {
+    if (&other == this) return;
+    if (other.m_Entries && !other.m_Entries->empty()) m_Entries = other.m_Entries;
+    else Clear();
+  }
+  // `other`'s handlers run after this event's own, in their order (an event may append itself).
+  // Handlers whose owner has been destroyed are left behind.
+  void AppendFrom(const Event& other) {
+    std::shared_ptr<const std::vector<Entry>> source = other.m_Entries;  // held: appending to itself copies first
+    if (!source || source->empty()) return;
+    std::vector<Entry>& list = Writable();
+    list.reserve(list.size() + source->size());
+    for (const Entry& e : *source)
+      if (e.liveness.index == 0 || Object::IsAlive(e.liveness)) list.push_back(e);
   }
 
   size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
@@ -124,7 +153,6 @@ class Event {
   }
 
   std::shared_ptr<std::vector<Entry>> m_Entries;
-  EventToken m_NextToken = 0;
 };
 
 // Calls an optional callback when it is set.

@@ -38,8 +38,26 @@ VirtualCamera* CameraBrain::pickLive() {
   return best;
 }
 
+void CameraBrain::Shake(float amplitude, float duration) {
+  if (!std::isfinite(amplitude) || !std::isfinite(duration) || amplitude <= 0 || duration <= 0) return;
+  m_ShakeAmplitude = amplitude;
+  m_ShakeDuration = duration;
+  m_ShakeElapsed = 0;
+}
+
+Vec3 CameraBrain::shakeOffset(Quat rotation) const {
+  if (!IsShaking()) return {};
+  const float t = m_ShakeElapsed;
+  const float fade = 1.0f - t / m_ShakeDuration;
+  // Two unrelated frequencies trace a jitter rather than a line; each sine stays within +-1.
+  constexpr float kRight = 2 * kPi * 19.0f, kUp = 2 * kPi * 13.0f;
+  const float a = m_ShakeAmplitude * fade * fade * 0.70710678f;
+  return rotation * Vec3{a * std::sin(kRight * t), a * std::sin(kUp * t + 1.0f), 0};
+}
+
 void CameraBrain::ManualUpdate(float dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;
+  if (IsShaking()) m_ShakeElapsed += dt;
   VirtualCamera* best = pickLive();
   for (VirtualCamera* c : m_Scratch) c->updateState(dt);
 
@@ -124,7 +142,7 @@ void CameraBrain::write(const Pose& pose) {
   SceneNode* node = Node();
   if (!node) return;
   if (Finite(pose.position) && Finite(pose.rotation)) {
-    node->SetPositionAndRotation(pose.position, pose.rotation);
+    node->SetPositionAndRotation(pose.position + shakeOffset(pose.rotation), pose.rotation);
     m_Shown.position = pose.position;
     m_Shown.rotation = pose.rotation;
   }

@@ -12,6 +12,10 @@
 //  - With no live camera the real camera is left where it is.
 //  - LateUpdate (execution order 1000) runs after gameplay moved the targets; it uses unscaled
 //    time unless IgnoreTimeScale is false.
+//  - Shake(amplitude, duration) moves the real camera along its own right and up axes on top of
+//    the pose it shows, by at most `amplitude` world units, fading to nothing over `duration`
+//    seconds of the brain's clock; a new shake replaces the one running. It draws no random
+//    numbers (two fixed frequencies), so a seeded run stays the same, and blends never see it.
 //  - A frame allocates nothing once the scratch list has grown to the number of cameras.
 // Main thread only.
 #pragma once
@@ -46,6 +50,8 @@ class CameraBrain : public Component {
 
   void LateUpdate() override;
   void ManualUpdate(float dt);
+  void Shake(float amplitude, float duration);
+  bool IsShaking() const { return m_ShakeElapsed < m_ShakeDuration; }
 
  private:
   struct Pose {
@@ -59,6 +65,7 @@ class CameraBrain : public Component {
   Pose fromPose();
   Pose readNode();
   void write(const Pose& pose);
+  Vec3 shakeOffset(Quat rotation) const;
   Camera* camera();
 
   std::vector<VirtualCamera*> m_Scratch;
@@ -73,6 +80,9 @@ class CameraBrain : public Component {
   Ease m_Curve = Ease::InOutQuad;
   bool m_Blending = false;
   bool m_HasShown = false;
+  float m_ShakeAmplitude = 0;
+  float m_ShakeDuration = 0;
+  float m_ShakeElapsed = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Screen.h"
+
 namespace engine {
 namespace {
 
@@ -29,9 +31,34 @@ float DampAxis(float current, float from, float to, float dampTime, float dt) {
   return to - gap;
 }
 
+float ScreenAspect() {
+  const int w = Screen::Width(), h = Screen::Height();
+  return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+}
+
 }  // namespace
 
 std::vector<VirtualCamera*> VirtualCamera::s_Registry;
+
+bool VirtualCamera::framedPosition(Vec3* out) const {
+  const Quat rotation = Quat::Euler(FramingEulerAngles);
+  const float aspect = ScreenAspect();
+  const FramingFit fit = FitPointsInView(FramedPoints, rotation, FieldOfView, aspect, FramingWindow, FramingPullBack, 0.3f);
+  if (!fit.Valid) return false;
+  // A camera further along an axis shows the points further the other way.
+  Vec2 lateral{Lerp(fit.Max.x, fit.Min.x, FramingBias.x), Lerp(fit.Max.y, fit.Min.y, FramingBias.y)};
+  if (const SceneNode* follow = m_Follow.Get()) {
+    Vec3 p = follow->Position();
+    p.y = std::max(p.y, TargetFloor);
+    if (Finite(p)) {
+      const Vec2 centre{(FramingWindow.Left + FramingWindow.Right) / 2, (FramingWindow.Bottom + FramingWindow.Top) / 2};
+      const Vec2 on = fit.LateralFor(rotation, p, centre, FieldOfView, aspect);
+      lateral = {Lerp(lateral.x, on.x, Clamp01(FramingFollow.x)), Lerp(lateral.y, on.y, Clamp01(FramingFollow.y))};
+    }
+  }
+  *out = fit.Position(rotation, lateral);
+  return Finite(*out);
+}
 
 VirtualCamera::~VirtualCamera() { unregister(this); }
 
@@ -62,11 +89,16 @@ void VirtualCamera::updateState(float dt) {
   // A set target that died or reads non-finite gives no desired pose: hold the last one.
   Vec3 desired = m_StatePosition;
   bool haveDesired = false;
-  if (!m_Follow.Handle()) {
+  const bool framing = !FramedPoints.empty();
+  if (framing) {
+    haveDesired = framedPosition(&desired);
+  } else if (!m_Follow.Handle()) {
     desired = node->Position();
     haveDesired = Finite(desired);
   } else if (const SceneNode* follow = m_Follow.Get()) {
-    desired = follow->Position() + FollowOffset;
+    Vec3 at = follow->Position();
+    at.y = std::max(at.y, TargetFloor);
+    desired = at + FollowOffset;
     haveDesired = Finite(desired);
   }
   if (!haveDesired && !m_EverUpdated) {
@@ -84,14 +116,20 @@ void VirtualCamera::updateState(float dt) {
     if (rigid || dt > 0) m_LastDesired = desired;
     m_HasLastDesired = true;
   }
+  m_StatePosition.y = std::max(m_StatePosition.y, MinHeight);
 
   Quat wanted = m_StateRotation;
   bool haveWanted = false;
-  if (!m_LookAt.Handle()) {
+  if (framing) {
+    wanted = Quat::Euler(FramingEulerAngles);
+    haveWanted = Finite(wanted);
+  } else if (!m_LookAt.Handle()) {
     wanted = node->Rotation();
     haveWanted = Finite(wanted);
   } else if (const SceneNode* look = m_LookAt.Get()) {
-    Vec3 dir = look->Position() + LookAtOffset - m_StatePosition;
+    Vec3 at = look->Position();
+    at.y = std::max(at.y, TargetFloor);
+    Vec3 dir = at + LookAtOffset - m_StatePosition;
     // A target on top of the camera has no direction; keep facing the way it did.
     if (Finite(dir) && dir.SqrLength() > 1e-10f) {
       wanted = Quat::LookRotation(dir);
@@ -102,8 +140,9 @@ void VirtualCamera::updateState(float dt) {
     wanted = node->Rotation();
     haveWanted = Finite(wanted);
   }
+  // A framed camera's fit holds for its own rotation only, so that one is never damped.
   if (haveWanted)
-    m_StateRotation = rigid ? wanted : Quat::Slerp(m_StateRotation, wanted, DampFactor(LookAtDamping, dt));
+    m_StateRotation = rigid || framing ? wanted : Quat::Slerp(m_StateRotation, wanted, DampFactor(LookAtDamping, dt));
 
   if (std::isfinite(FieldOfView)) m_StateFieldOfView = FieldOfView;
   m_HasState = true;

@@ -12,12 +12,22 @@
 //    is rigid.
 //  - A target that was set and then destroyed, or that reads non-finite, is ignored: the
 //    camera holds its last pose.
+//  - Framing: with FramedPoints given, the rotation is FramingEulerAngles and the position is
+//    the nearest one that keeps every point inside FramingWindow (engine/camera/Framing.h) for
+//    the screen's aspect and FieldOfView, backed off by FramingPullBack. Within the room that
+//    leaves it rests where FramingBias puts the points (per screen axis: 0 against the window's
+//    left or bottom edge, 1 against its right or top), then moves towards putting the follow
+//    target at the window's centre by FramingFollow (0 = rest, 1 = the target). Damping
+//    then applies as usual; with equal damping on all axes a chase never loses a point.
+//  - Heights: targets below TargetFloor are read at TargetFloor, and the camera's position
+//    never goes below MinHeight.
 // Main thread only.
 #pragma once
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
+#include "engine/camera/Framing.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneNode.h"
 
@@ -41,6 +51,15 @@ class VirtualCamera : public Component {
   float FieldOfView = 60;       // vertical, degrees
   int Priority = 10;
 
+  std::vector<Vec3> FramedPoints;  // world points to keep in view; empty: no framing
+  Vec3 FramingEulerAngles{45, 0, 0};
+  ViewWindow FramingWindow;
+  float FramingPullBack = 0;  // world units behind the tightest fit
+  Vec2 FramingBias{0.5f, 0.5f};
+  Vec2 FramingFollow{};
+  float TargetFloor = -1e30f;
+  float MinHeight = -1e30f;
+
   Vec3 StatePosition() const { return m_StatePosition; }
   Quat StateRotation() const { return m_StateRotation; }
   // Jumps the state to where the targets put it now, without damping.
@@ -57,6 +76,7 @@ class VirtualCamera : public Component {
   static void unregister(VirtualCamera* c);
 
   void updateState(float dt);
+  bool framedPosition(Vec3* out) const;
   float stateFieldOfView() const { return m_StateFieldOfView; }
 
   Ref<SceneNode> m_Follow;

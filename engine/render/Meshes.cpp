@@ -114,6 +114,26 @@ MeshData Blob() {
   return m;
 }
 
+MeshData Ring() {
+  MeshData m;
+  constexpr int kSides = 40;
+  constexpr float kInner = 0.36f;
+  const Vec3 up{0, 1, 0};
+  for (int i = 0; i < kSides; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / kSides;
+    Vec3 d{std::cos(a), 0, std::sin(a)};
+    Add(m, d * 0.5f, up, {d.x * 0.5f + 0.5f, d.z * 0.5f + 0.5f});
+    Add(m, d * kInner, up, {d.x * kInner + 0.5f, d.z * kInner + 0.5f});
+  }
+  for (int i = 0; i < kSides; ++i) {
+    const auto o0 = static_cast<uint16_t>(2 * i), i0 = static_cast<uint16_t>(2 * i + 1);
+    const auto o1 = static_cast<uint16_t>(2 * ((i + 1) % kSides)), i1 = static_cast<uint16_t>(o1 + 1);
+    Tri(m, o0, o1, i1, up);
+    Tri(m, o0, i1, i0, up);
+  }
+  return m;
+}
+
 MeshData Plane() {
   MeshData m;
   constexpr int kCells = 40;
@@ -132,12 +152,12 @@ MeshData Plane() {
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> kNames = {
-    "Box", "HexPrism", "Capsule", "Sphere", "Cylinder", "Plane", "Blob", "SpriteUp", "SpriteForward"};
+    "Box", "HexPrism", "Capsule", "Sphere", "Cylinder", "Plane", "Blob", "Ring", "SpriteUp", "SpriteForward"};
 
 }  // namespace
 
 std::optional<MeshKind> FindMeshKind(std::string_view name) {
-  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Blob) + 1; ++i)
+  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Ring) + 1; ++i)
     if (kNames[i] == name) return static_cast<MeshKind>(i);
   return std::nullopt;
 }
@@ -166,6 +186,7 @@ MeshData BuildMesh(MeshKind kind) {
       break;
     case MeshKind::Plane: m = Plane(); break;
     case MeshKind::Blob: m = Blob(); break;
+    case MeshKind::Ring: m = Ring(); break;
     case MeshKind::SpriteUp: Quad(m, {-0.5f, 0, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}); break;
     case MeshKind::SpriteForward: Quad(m, {0.5f, -0.5f, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}); break;
     default: m = Box(); break;
@@ -178,6 +199,7 @@ void MeshLocalBox(MeshKind kind, Vec3& centre, Vec3& size) {
   switch (kind) {
     case MeshKind::Plane: size = {10, 0, 10}; break;
     case MeshKind::Blob:
+    case MeshKind::Ring:
     case MeshKind::SpriteUp: size = {1, 0, 1}; break;
     case MeshKind::SpriteForward: size = {1, 1, 0}; break;
     default: size = {1, 1, 1}; break;

@@ -44,14 +44,27 @@ void ParticleSystem::emit(int count) {
     const float spread = std::clamp(SpreadAngle, 0.0f, 180.0f) * kDeg2Rad;
     const float tilt = spread * std::sqrt(random01()), around = 2 * 3.14159265f * random01();
     const Vec3 local{std::sin(tilt) * std::cos(around), std::cos(tilt), std::sin(tilt) * std::sin(around)};
-    m_Particles.push_back({origin, rotation * local * StartSpeed, 0, std::max(StartLifetime, kStep), StartSize});
+    // Draws that plain effects never make, so their particles stay as they were.
+    const float speed = SpeedVariation > 0 ? StartSpeed * (1 - std::min(SpeedVariation, 1.0f) * random01()) : StartSpeed;
+    Particle p{origin, rotation * local * speed, 0, std::max(StartLifetime, kStep), StartSize};
+    if (Spin != 0) {
+      const float a = 2 * 3.14159265f * random01(), z = 2 * random01() - 1, r = std::sqrt(std::max(0.0f, 1 - z * z));
+      p.SpinAxis = {r * std::cos(a), z, r * std::sin(a)};
+      p.Angle = 360 * random01();
+    }
+    if (!Palette.empty())
+      p.Tint = std::min(static_cast<int>(random01() * static_cast<float>(Palette.size())), static_cast<int>(Palette.size()) - 1);
+    m_Particles.push_back(p);
   }
 }
 
 void ParticleSystem::step() {
+  const float keep = std::clamp(1 - Drag * kStep, 0.0f, 1.0f);
   for (Particle& p : m_Particles) {
     p.Velocity.y -= Gravity * kStep;
+    p.Velocity = p.Velocity * keep;
     p.Position += p.Velocity * kStep;
+    p.Angle += Spin * kStep;
     p.Age += kStep;
   }
   std::erase_if(m_Particles, [](const Particle& p) { return p.Age >= p.Lifetime; });
@@ -82,7 +95,18 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
-  return Color::Lerp(StartColor, EndColor, p.Lifetime > 0 ? p.Age / p.Lifetime : 1);
+  const float t = p.Lifetime > 0 ? p.Age / p.Lifetime : 1;
+  if (p.Tint < 0 || p.Tint >= static_cast<int>(Palette.size())) return Color::Lerp(StartColor, EndColor, t);
+  const Color c = Palette[static_cast<size_t>(p.Tint)];
+  return Color::Lerp(c, {c.r, c.g, c.b, EndColor.a}, t);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return LerpUnclamped(p.Size, p.Size * EndSizeScale, Clamp01(p.Lifetime > 0 ? p.Age / p.Lifetime : 1));
+}
+
+Quat ParticleSystem::RotationOf(const Particle& p) const {
+  return p.Angle != 0 ? Quat::AngleAxis(p.Angle, p.SpinAxis) : Quat::Identity();
 }
 
 }  // namespace engine

@@ -41,8 +41,9 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == kInstanceVec4s * 4 * sizeof(float));
 
-// Draw order: blobs darken the ground once it is there; blended passes do not write depth.
-enum class Pass { Opaque, Water, Blob, Sprite };
+// Draw order: blobs darken the ground once it is there; blended passes do not write depth;
+// fading particles go over everything, pictures included.
+enum class Pass { Opaque, Water, Blob, Sprite, Blended };
 
 struct TextVertex {
   float X, Y, Z, U, V, R, G, B, A;
@@ -560,10 +561,10 @@ void Renderer::gather(int width, int height) {
       if (!ps->Enabled()) continue;
       if (!ps->SimulatedByOwner) ps->Simulate(m_FrameDelta);
       if (ps->Particles().empty()) continue;
-      Frame::Batch& b = f.BatchFor(Pass::Opaque, MeshKindFromName(ps->Mesh), nullptr, false);
+      Frame::Batch& b = f.BatchFor(ps->Blended ? Pass::Blended : Pass::Opaque, MeshKindFromName(ps->Mesh), nullptr, false);
       for (const ParticleSystem::Particle& p : ps->Particles()) {
         Instance in;
-        std::memcpy(in.Model, Mat4::TRS(p.Position, Quat::Identity(), {p.Size, p.Size, p.Size}).m, sizeof in.Model);
+        std::memcpy(in.Model, Mat4::TRS(p.Position, ps->RotationOf(p), ps->Shape * ps->SizeOf(p)).m, sizeof in.Model);
         const Color c = ps->ColorOf(p);
         in.Color[0] = c.r, in.Color[1] = c.g, in.Color[2] = c.b, in.Color[3] = c.a;
         std::copy(std::begin(in.Color), std::end(in.Color), std::begin(in.Color2));
@@ -826,6 +827,10 @@ void Renderer::drawGl(int width, int height, double time) {
       } else if (b.Kind == Pass::Water) {
         gl::Enable(GL_CULL_FACE);
         setLit(g.Water);
+      } else if (b.Kind == Pass::Blended) {
+        // Lit like the meshes, seen from both sides, fading over what is behind them.
+        SetOverlayState();
+        setLit(g.Lit);
       } else if (b.Kind == Pass::Blob) {
         // Lies on the ground: blended over it, pulled forward so it does not flicker.
         SetOverlayState();

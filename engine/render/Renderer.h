@@ -17,7 +17,8 @@
 //    depth tested without writing depth, unlit and without shadows.
 //  - TextMesh glyphs are placed in the world on the CPU and drawn after sprites, depth tested
 //    and blended, one call per font atlas (the UI's atlas when they share the font).
-//  - ParticleSystems are advanced by the time between Render calls and drawn as their mesh.
+//  - ParticleSystems are advanced by the time between Render calls and drawn as their mesh;
+//    blended ones after the pictures, without writing depth.
 //  - UI graphics (engine/ui's draw list: Image with fills or slices, Text with outline) are
 //    drawn last, in list order, in screen pixels; consecutive quads with the same texture
 //    share a call.

@@ -29,6 +29,13 @@ void HideNode(engine::Component* c, bool visible) {
   if (c) c->SetEnabled(visible);
 }
 
+// Plays every effect on a node and below it (a burst and its flash and ring), allocating nothing.
+void PlayAll(engine::SceneNode* node) {
+  if (!node || !node->ActiveInHierarchy()) return;
+  if (engine::ParticleSystem* effect = node->GetComponent<engine::ParticleSystem>()) effect->Play();
+  for (int i = 0; i < node->ChildCount(); ++i) PlayAll(node->GetChild(i));
+}
+
 // By its number when it shows one ("217"), else by its instance id ("#5899").
 std::string Who(const Character& c) {
   const Character::Skin* skin = c.ActiveSkin();
@@ -86,6 +93,7 @@ void Character::SetRefs() {
   m_Target = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Target");
   if (engine::SceneNode* kick = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Kick Volume")) m_KickCollider = kick->GetComponent<engine::SphereCollider>();
   if (engine::SceneNode* shadow = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Fake Shadow")) m_FakeShadow = shadow->GetComponent<engine::MeshRenderer>();
+  m_Marker = VantrelSDKSlim::ExtensionMethods::FindDeepChild(root, "Player Marker");
 }
 
 void Character::OnEnable() {
@@ -114,6 +122,7 @@ void Character::OnDisable() {
   m_ShadowTween.Kill();
   if (m_SkinSelector) m_SkinSelector->DisableAllItems();
   setBlobShadowVisible(false);
+  setMarkerVisible(false);
 }
 
 void Character::skinSelected(Skin* i_Skin) {
@@ -169,9 +178,13 @@ void Character::Initialize(engine::Vec3 i_Position) {
     m_MoveObject->SetRotation(facing);
   }
   setBlobShadowVisible(false);
+  setMarkerVisible(false);
   m_ShadowTween.Kill();
   if (engine::TweenManager* tweens = engine::TweenManager::Current())
-    m_ShadowTween = tweens->DelayedCall(0.1f, [this] { setBlobShadowVisible(m_IsUseFakeShadow); }, true).SetTarget(this);
+    m_ShadowTween = tweens->DelayedCall(0.1f, [this] {
+                            setBlobShadowVisible(m_IsUseFakeShadow);
+                            setMarkerVisible(!m_IsDead && !m_IsFalling);
+                          }, true).SetTarget(this);
 }
 
 // --- per frame and per step ---
@@ -208,10 +221,15 @@ void Character::FixedUpdate() {
     m_MoveObject->SetPosition(at);
     m_MoveObject->SetRotation(body->Rotation());
   }
-  if (engine::MeshRenderer* shadow = m_FakeShadow.Get()) {
+  engine::SceneNode* shadow = m_FakeShadow ? m_FakeShadow->Node() : nullptr;
+  engine::SceneNode* marker = m_Marker.Get();
+  if (shadow || marker) {
     const engine::Vec3 centre = VisibleCenter();
-    const engine::Vec3 p = shadow->Node()->Position();
-    shadow->Node()->SetPosition({centre.x, p.y, centre.z});
+    for (engine::SceneNode* n : {shadow, marker}) {
+      if (!n) continue;
+      const engine::Vec3 p = n->Position();
+      n->SetPosition({centre.x, p.y, centre.z});
+    }
   }
   Skin* skin = ActiveSkin();
   engine::Rigidbody* kick = skin ? skin->KickBody() : nullptr;
@@ -222,11 +240,13 @@ void Character::startFalling() {
   if (!m_IsFalling && engine::Log::TraceEnabled()) engine::Log::Trace("character " + Who(*this) + " falls off the grid");
   m_IsFalling = true;
   setBlobShadowVisible(false);
+  setMarkerVisible(false);
 }
 
 void Character::onStopFalling() {
   m_IsFalling = false;
   setBlobShadowVisible(true);
+  setMarkerVisible(!m_IsDead);
 }
 
 // --- moving ---
@@ -273,7 +293,7 @@ void Character::Kick(engine::Vec3 i_Direction, float i_KickValue) {
     if (kickBody) particles->Node()->SetPosition(kickBody->Position());
     if (i_Direction.Length() > 1e-4f)
       particles->Node()->SetRotation(engine::Quat::FromToRotation(engine::Vec3::Up(), i_Direction.Normalized()));
-    particles->Play();
+    PlayAll(particles->Node());
   }
   setPuppetWeights(gp.MuscleWeightOnKick, 0);
   StopMoving();
@@ -297,7 +317,7 @@ void Character::ActiveKick(engine::Vec3 i_Direction, float i_SpeedCoef) {
   m_IsRecoveredAfterKick = false;
   if (engine::ParticleSystem* particles = m_KickParticles.Get()) {
     particles->Node()->SetPosition(VisibleCenter());
-    particles->Play();
+    PlayAll(particles->Node());
   }
   setPuppetWeights(gp.MuscleWeightOnKick, 0);
   StopMoving();
@@ -364,6 +384,7 @@ void Character::FallToWater() {
 void Character::FinalDeath() {
   m_IsDead = true;
   setBlobShadowVisible(false);
+  setMarkerVisible(false);
   m_KickRecoverTween.Kill();
   if (auto* haptics = Haptics()) haptics->PlayKill();
   if (engine::Log::TraceEnabled()) engine::Log::Trace("character " + Who(*this) + " dies in the water");
@@ -372,7 +393,12 @@ void Character::FinalDeath() {
     if (VantrelSDKSlim::PoolManager* pools = VantrelSDKSlim::PoolManager::Instance())
       if (engine::SceneNode* vfx = pools->Dequeue(ePoolType::KillVFX)) {
         if (engine::Rigidbody* kick = skin ? skin->KickBody() : nullptr) vfx->SetPosition(kick->Position());
-        if (engine::ParticleSystem* splash = vfx->GetComponent<engine::ParticleSystem>()) splash->Play();
+        // The ring spreads on the surface, wherever under it the body is.
+        if (engine::SceneNode* ring = vfx->Find("Splash Ring")) {
+          const engine::Vec3 at = vfx->Position();
+          ring->SetPosition({at.x, m_WaterSurface + 0.12f, at.z});
+        }
+        PlayAll(vfx);
       }
   if (!m_IsStopOnDeactivate) return;
   engine::TweenManager* tweens = engine::TweenManager::Current();
@@ -428,6 +454,10 @@ void Character::setPuppetWeights(float muscle, float pin) {
 }
 
 void Character::setBlobShadowVisible(bool visible) { HideNode(m_FakeShadow.Get(), visible); }
+
+void Character::setMarkerVisible(bool visible) {
+  if (engine::SceneNode* marker = m_Marker.Get()) marker->SetActive(visible);
+}
 
 void Character::measureFps(float& fps) {
   const engine::Time* time = engine::Time::Current();

@@ -37,6 +37,12 @@ class Character : public engine::Component {
   engine::Ref<engine::SceneNode> m_Target;
   engine::Ref<engine::Collider> m_KickCollider;
   engine::Ref<engine::MeshRenderer> m_FakeShadow;
+  // The ring under the player's feet (bots have none): shown while the character stands on
+  // the grid, gone once it falls or dies.
+  engine::Ref<engine::SceneNode> m_Marker;
+  // World height of the water's surface, where the splash ring of a death shows; the water's
+  // volume tells each character that enters it.
+  float m_WaterSurface = 0;
   bool m_IsUseFakeShadow = true;
   bool m_IsUseKillVFX = true;
   bool m_IsHideOnDeactivate = false;
@@ -105,6 +111,7 @@ class Character : public engine::Component {
   void setRunning(bool v) { m_IsRunning = v; }
   void setDancing(bool v) { m_IsDancing = v; }
   void setBlobShadowVisible(bool visible);
+  void setMarkerVisible(bool visible);
   // Frames per second from the last frame's real time (kept when a frame took none), and the
   // speed factor of FPSAdjustment at a rate.
   static void measureFps(float& fps);

@@ -33,6 +33,10 @@ engine::SceneNode* BuildCharacter(engine::Scene& s, engine::SceneNode* parent, c
   return root;
 }
 
+// The win's effects under the level's "Complete Particles" holder, which the level moves to
+// the player's tile and plays at a win: confetti, sparkles, a flash and a spreading ring.
+void BuildCompleteParticles(engine::Scene& s, engine::SceneNode* holder);
+
 // The trigger volume under the water that drowns whatever character part enters it.
 engine::SceneNode* BuildWaterVolume(engine::Scene& scene, engine::SceneNode* parent, const WaterLook& water);
 

@@ -17,7 +17,10 @@ void KickTrigger::OnTriggerEnter(engine::Collider* other) {
 
 void FallTrigger::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
-  if (Character* character = other->Node()->GetComponentInParent<Character>(true)) character->FallToWater();
+  if (Character* character = other->Node()->GetComponentInParent<Character>(true)) {
+    character->m_WaterSurface = Surface;
+    character->FallToWater();
+  }
 }
 
 void GroundTrigger::OnEnable() {

@@ -20,6 +20,8 @@ class KickTrigger : public engine::Component {
 
 class FallTrigger : public engine::Component {
  public:
+  float Surface = 0;  // world height of the water's surface
+
   void OnTriggerEnter(engine::Collider* other) override;
 };
 

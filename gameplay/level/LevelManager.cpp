@@ -64,6 +64,9 @@ void LevelManager::SetRefs() {
   if (!m_TutorialArrow) m_TutorialArrow = ExtensionMethods::FindDeepChild(Node(), "Tutorial Arrow");
   if (!m_TutorialTrigger) m_TutorialTrigger = ExtensionMethods::FindDeepChild(Node(), "Tutorial Trigger");
   if (!m_CompleteParticlesParent) m_CompleteParticlesParent = ExtensionMethods::FindDeepChild(Node(), "Complete Particles");
+  if (m_CompleteParticles.empty() && m_CompleteParticlesParent)
+    for (engine::ParticleSystem* p : m_CompleteParticlesParent->GetComponentsInChildren<engine::ParticleSystem>(true))
+      m_CompleteParticles.emplace_back(p);
 }
 
 // --- level load and start ---
@@ -416,4 +419,6 @@ void LevelManager::PreLevelComplete() {
     }
   }
   if (m_CompleteParticlesParent) m_CompleteParticlesParent->SetPosition(best);
+  for (auto& particles : m_CompleteParticles)
+    if (particles) particles->Play();
 }

@@ -7,6 +7,7 @@
 
 #include "core/Singleton.h"
 #include "engine/base/Event.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "gameplay/board/Billboard.h"
 #include "gameplay/board/Platform.h"
@@ -27,6 +28,7 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
   engine::Ref<::Player> m_Player;
   std::vector<engine::Ref<Bot>> m_Bots;
   engine::Ref<engine::SceneNode> m_CompleteParticlesParent;
+  std::vector<engine::Ref<engine::ParticleSystem>> m_CompleteParticles;
   engine::Ref<engine::SceneNode> m_TutorialArrow;
   engine::Ref<engine::SceneNode> m_TutorialTrigger;
   eRoundState m_RoundState = eRoundState::None;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/ExtensionMethods.h"
-#include "core/ConfigSections.h"
-#include "gameplay/level/LevelsVariablesEditor.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/render/Renderers.h"
+#include "gameplay/board/Platform.h"
 #include "gameplay/level/LevelManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,20 +25,46 @@ engine::VirtualCamera* CameraSwitcher::camera(eCameraType type) const {
   return nullptr;
 }
 
+void CameraSwitcher::collectBoardPoints(engine::SceneNode* i_DollTarget) {
+  m_BoardPoints.clear();
+  if (const LevelManager* level = LevelManager::Instance())
+    for (const auto& ref : level->m_Platforms) {
+      const Platform* tile = ref.Get();
+      if (!tile) continue;
+      // Where a character can stand: the top of the tile's box at its resting place.
+      const auto* box = dynamic_cast<const engine::BoxCollider*>(tile->m_Collider.Get());
+      const engine::Vec3 size = box ? box->Size() : engine::Vec3{};
+      const engine::Vec3 centre = box ? box->Node()->LocalPosition() : engine::Vec3{};
+      const engine::Quat turn = tile->Node()->Rotation();
+      for (float sx : {-0.5f, 0.5f})
+        for (float sz : {-0.5f, 0.5f})
+          m_BoardPoints.push_back(tile->StartPosition() + turn * (centre + engine::Vec3{sx * size.x, size.y / 2, sz * size.z}));
+    }
+  if (i_DollTarget)
+    if (const auto* picture = i_DollTarget->GetComponent<engine::SpriteRenderer>()) {
+      const engine::Vec3 right = i_DollTarget->Right() * (picture->Size.x / 2), up = i_DollTarget->Up() * (picture->Size.y / 2);
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) m_BoardPoints.push_back(i_DollTarget->Position() + right * sx + up * sy);
+    }
+  m_FramedPoints = m_BoardPoints;
+  if (m_BoardFraming.Headroom > 0)
+    for (const engine::Vec3& p : m_BoardPoints) m_FramedPoints.push_back(p + engine::Vec3{0, m_BoardFraming.Headroom, 0});
+}
+
 void CameraSwitcher::SetTargets(Player* i_Player, engine::SceneNode* i_DollTarget) {
-  // The grid's width decides how far the framing cameras stand back.
-  float scale = 1;
-  if (const LevelManager* level = LevelManager::Instance(); level && m_ReferenceGridWidth > 0) {
-    const auto* levels = VantrelSDKSlim::ConfigSections::Get<LevelsVariablesEditor>();
-    const float spacing = levels ? levels->DistanceBetweenPlatformsX() : 2.0f;
-    scale = std::clamp(static_cast<float>(level->m_ColumnNumber) * spacing / m_ReferenceGridWidth, 0.75f, 2.5f);
-  }
-  for (int k = 0; k < static_cast<int>(m_Framing.size()); ++k)
+  m_Player = i_Player;
+  collectBoardPoints(i_DollTarget);
+  for (int k = 0; k < static_cast<int>(m_FramesBoard.size()); ++k)
     if (engine::VirtualCamera* c = camera(static_cast<eCameraType>(k))) {
-      const Framing& f = m_Framing[static_cast<size_t>(k)];
-      if (!f.ScalesWithGrid) continue;
-      c->FollowOffset = f.FollowOffset * scale;
-      c->LookAtOffset = f.LookAtOffset * scale;
+      c->TargetFloor = m_WaterLevel;
+      c->MinHeight = m_WaterLevel + m_WaterMargin;
+      if (!m_FramesBoard[static_cast<size_t>(k)]) continue;
+      c->FramedPoints = m_FramedPoints;
+      c->FramingEulerAngles = m_BoardFraming.EulerAngles;
+      c->FramingWindow = m_BoardFraming.Window;
+      c->FramingPullBack = m_BoardFraming.PullBack;
+      c->FramingBias = m_BoardFraming.Bias;
+      c->FramingFollow = m_BoardFraming.Follow;
     }
 
   engine::SceneNode* target = i_Player ? i_Player->Target() : nullptr;
@@ -59,8 +86,6 @@ void CameraSwitcher::SetTargets(Player* i_Player, engine::SceneNode* i_DollTarge
 }
 
 void CameraSwitcher::SwitchCamera(eCameraType i_CameraType) {
-  for (const auto& ref : {m_MainMenuCamera, m_MoveCamera, m_StandCamera, m_GameOverCamera, m_LevelCompleteCamera, m_TutorialCamera})
-    if (engine::VirtualCamera* c = ref.Get()) c->SetEnabled(false);
   engine::VirtualCamera* live = nullptr;
   switch (i_CameraType) {
     case eCameraType::MainMenuCamera: live = m_MainMenuCamera.Get(); break;
@@ -71,6 +96,10 @@ void CameraSwitcher::SwitchCamera(eCameraType i_CameraType) {
     case eCameraType::LevelComplete: live = m_LevelCompleteCamera.Get(); break;
     case eCameraType::Tutorial: live = m_TutorialCamera.Get(); break;
   }
+  // The one that stays live is left alone: switching it off and on would drop its damping and
+  // jump the view at every touch.
+  for (const auto& ref : {m_MainMenuCamera, m_MoveCamera, m_StandCamera, m_GameOverCamera, m_LevelCompleteCamera, m_TutorialCamera})
+    if (engine::VirtualCamera* c = ref.Get(); c && c != live) c->SetEnabled(false);
   if (live) live->SetEnabled(true);
   if (m_Current != i_CameraType && engine::Log::TraceEnabled())
     engine::Log::Trace(std::string("camera ") + std::string(engine::EnumName(i_CameraType)));
@@ -89,6 +118,17 @@ void CameraSwitcher::SetRefs() {
   m_GameOverCamera = find("GameOverCamera");
   m_LevelCompleteCamera = find("LevelCompleteCamera");
   m_TutorialCamera = find("TutorialCamera");
+}
+
+void CameraSwitcher::OnEnable() { Character::OnKicked.Add(this, &CameraSwitcher::onKicked); }
+void CameraSwitcher::OnDisable() { Character::OnKicked.Remove(this, &CameraSwitcher::onKicked); }
+
+void CameraSwitcher::onKicked(::Character* i_Who, float) {
+  if (!i_Who || i_Who != static_cast<::Character*>(m_Player.Get())) return;
+  const CameraManager* cameras = CameraManager::Instance();
+  const engine::Camera* main = cameras ? cameras->MainCamera() : nullptr;
+  if (engine::CameraBrain* brain = main ? main->Node()->GetComponent<engine::CameraBrain>() : nullptr)
+    brain->Shake(m_KickShakeAmplitude, m_KickShakeDuration);
 }
 
 void TutorialTrigger::OnTriggerEnter(engine::Collider* other) {

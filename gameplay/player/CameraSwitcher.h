@@ -5,15 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/ExecutionOrder.h"
 #include "core/Singleton.h"
 #include "engine/assets/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/Object.h"
+#include "engine/camera/Framing.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Camera.h"
 
+class Character;
 class Player;
 
 class CameraSwitcher : public VantrelSDKSlim::Singleton<CameraSwitcher> {
@@ -31,24 +34,42 @@ class CameraSwitcher : public VantrelSDKSlim::Singleton<CameraSwitcher> {
   engine::Ref<engine::VirtualCamera> m_LevelCompleteCamera;
   engine::Ref<engine::VirtualCamera> m_TutorialCamera;
 
-  // Placements as authored; those that frame the grid grow with its width at each SetTargets.
-  struct Framing {
-    engine::Vec3 FollowOffset{};
-    engine::Vec3 LookAtOffset{};
-    bool ScalesWithGrid = false;
+  // How the cameras that frame the board stand: a fixed view that keeps every tile a character
+  // can stand on and the billboard's picture inside Window, whatever the screen's shape.
+  struct BoardFraming {
+    engine::Vec3 EulerAngles{50, 0, 0};
+    engine::ViewWindow Window{};
+    float PullBack = 0;      // world units behind the tightest fit: room to follow the player
+    engine::Vec2 Bias{0.5f, 0.5f};  // where the board rests in the room left (0 left/bottom, 1 right/top)
+    engine::Vec2 Follow{};   // share of that room used to follow the player, per screen axis
+    float Headroom = 0;      // height over the tiles also kept in view (a head at the edge)
   };
-  std::array<Framing, 6> m_Framing{};  // by eCameraType
-  float m_ReferenceGridWidth = 8;
+  BoardFraming m_BoardFraming;
+  std::array<bool, 6> m_FramesBoard{};  // by eCameraType
+  float m_WaterLevel = 0;    // the water's surface
+  float m_WaterMargin = 1;   // no camera goes lower than this above it
+  float m_KickShakeAmplitude = 0;  // world units; 0: no shake when the player is kicked
+  float m_KickShakeDuration = 0;
 
   void SetTargets(Player* i_Player, engine::SceneNode* i_DollTarget);
+  // The current level's standable tile corners (tops at rest) and the billboard picture's
+  // corners, as of the last SetTargets.
+  const std::vector<engine::Vec3>& BoardPoints() const { return m_BoardPoints; }
   void SwitchCamera(eCameraType i_CameraType);
   // The kind last switched to (for the trace and tests).
   eCameraType CurrentType() const { return m_Current; }
   void SetRefs() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   engine::VirtualCamera* camera(eCameraType type) const;
+  void collectBoardPoints(engine::SceneNode* i_DollTarget);
+  void onKicked(::Character* i_Who, float i_Value);
   eCameraType m_Current = eCameraType::MainMenuCamera;
+  engine::Ref<Player> m_Player;
+  std::vector<engine::Vec3> m_BoardPoints;
+  std::vector<engine::Vec3> m_FramedPoints;  // the board points and the same raised by Headroom
 };
 
 class CameraManager : public VantrelSDKSlim::Singleton<CameraManager> {

@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -120,6 +121,73 @@ TEST_F(ArtData, PicturesOfASetDifferInSilhouetteAndColour) {
         const std::string pair = sprites.Sprites[a] + " / " + sprites.Sprites[b];
         EXPECT_GE(static_cast<double>(differ) / static_cast<double>(std::max<size_t>(1, either)), kMinSilhouette) << pair;
         EXPECT_GE(std::sqrt(dr * dr + dg * dg + db * db), kMinColour) << pair;
+      }
+  }
+}
+
+// A picture as a small phone shows it to a player who cannot tell red from green: 64 px,
+// in grey after a deuteranope's colour vision, over a pale tile. Pictures of one set must
+// still differ in outline there, and their grey drawings must not match where they overlap.
+struct SmallGrey {
+  static constexpr int kSize = 64;
+  std::array<bool, kSize * kSize> Shape{};
+  std::array<double, kSize * kSize> Grey{};
+};
+
+double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+SmallGrey ShrinkToGrey(const Picture& p) {
+  SmallGrey out;
+  const int step = std::max(1, p.Width / SmallGrey::kSize);
+  for (int y = 0; y < SmallGrey::kSize; ++y)
+    for (int x = 0; x < SmallGrey::kSize; ++x) {
+      double alpha = 0, rgb[3] = {0, 0, 0};
+      int n = 0;
+      for (int dy = 0; dy < step; ++dy)
+        for (int dx = 0; dx < step; ++dx) {
+          const int sx = std::min(x * step + dx, p.Width - 1), sy = std::min(y * step + dy, p.Height - 1);
+          const size_t i = (static_cast<size_t>(sy) * static_cast<size_t>(p.Width) + static_cast<size_t>(sx)) * 4;
+          const double a = p.Rgba[i + 3] / 255.0;
+          for (int c = 0; c < 3; ++c) rgb[c] += p.Rgba[i + static_cast<size_t>(c)] / 255.0 * a;
+          alpha += a;
+          ++n;
+        }
+      alpha /= n;
+      const double tile[3] = {0.96, 0.95, 0.92};
+      double lin[3];
+      for (int c = 0; c < 3; ++c) lin[c] = Linear(rgb[c] / n + tile[c] * (1 - alpha));
+      // Red and green fold into one axis (Vienot, Brettel and Mollon), then luminance.
+      const double rg = 0.29275 * lin[0] + 0.70725 * lin[1];
+      const double b = -0.02234 * lin[0] + 0.02234 * lin[1] + lin[2];
+      const size_t k = static_cast<size_t>(y * SmallGrey::kSize + x);
+      out.Shape[k] = alpha >= 0.5;
+      out.Grey[k] = std::pow(std::clamp((0.2126 + 0.7152) * rg + 0.0722 * b, 0.0, 1.0), 1 / 2.2);
+    }
+  return out;
+}
+
+TEST_F(ArtData, PicturesOfASetTellApartSmallAndInGrey) {
+  constexpr double kMaxOverlap = 0.78;  // shared share of the two outlines' union
+  constexpr double kMinGrey = 0.1;      // mean grey difference where both are drawn
+  for (const auto& [set, sprites] : m_Config->Customization.ThemeParameters.ThemeImages) {
+    std::vector<SmallGrey> pics;
+    for (const Sprite& s : sprites.Sprites) {
+      auto p = ReadPng(SpritePath(s));
+      ASSERT_TRUE(p) << s;
+      pics.push_back(ShrinkToGrey(*p));
+    }
+    for (size_t a = 0; a < pics.size(); ++a)
+      for (size_t b = a + 1; b < pics.size(); ++b) {
+        size_t both = 0, either = 0;
+        double grey = 0;
+        for (size_t i = 0; i < pics[a].Shape.size(); ++i) {
+          both += pics[a].Shape[i] && pics[b].Shape[i];
+          either += pics[a].Shape[i] || pics[b].Shape[i];
+          if (pics[a].Shape[i] && pics[b].Shape[i]) grey += std::fabs(pics[a].Grey[i] - pics[b].Grey[i]);
+        }
+        const std::string pair = sprites.Sprites[a] + " / " + sprites.Sprites[b];
+        EXPECT_LE(static_cast<double>(both) / static_cast<double>(std::max<size_t>(1, either)), kMaxOverlap) << pair;
+        EXPECT_GE(grey / static_cast<double>(std::max<size_t>(1, both)), kMinGrey) << pair;
       }
   }
 }

@@ -17,7 +17,8 @@ namespace {
 
 TEST(CommandLine, GoodOptions) {
   auto r = ParseCommandLine({"--headless", "--frames", "300", "--trace", "--dev", "--seed", "7", "--prefs", "/tmp/p.db",
-                             "--data", "d", "--at", "10:StartGame", "--at", "20:SimulateLevelCompleted"});
+                             "--data", "d", "--at", "10:StartGame", "--at", "20:SimulateLevelCompleted",
+                             "--remote-config", "r.json"});
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.options.Headless);
   EXPECT_EQ(*r.options.Frames, 300u);
@@ -25,6 +26,7 @@ TEST(CommandLine, GoodOptions) {
   ASSERT_EQ(r.options.At.size(), 2u);
   EXPECT_EQ(r.options.At[1].Frame, 20u);
   EXPECT_EQ(r.options.At[1].Operation, "SimulateLevelCompleted");
+  EXPECT_EQ(r.options.RemoteConfigPath, "r.json");
 }
 
 TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
@@ -44,6 +46,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
       {{"--dev", "--at", "5:DropTables"}, "DropTables"},
       {{"--prefs"}, "--prefs"},
       {{"--screenshot"}, "--screenshot"},
+      {{"--remote-config"}, "--remote-config needs a file path"},
+      {{"--remote-config", ""}, "--remote-config needs a file path"},
       {{"--headless", "--screenshot", "a.png"}, "--headless"},
   };
   for (const auto& c : cases) {
@@ -62,6 +66,11 @@ TEST(CommandLine, NumbersAreTakenUpToTheEdgesOfTheirRangesAndRefusedPastThem) {
   const std::string seed = "--seed needs a number from 0 to " + u64 + ", got ";
   const std::string levels = "--levels needs a number from 1 to 2147483647, got ";
   const std::string at = "--at needs FRAME:OPERATION with FRAME a number from 1 to " + u64 + ", got ";
+  const std::string screen = "--screen needs WIDTHxHEIGHT in pixels, each a number from 16 to 8192, got ";
+  // Width and height in one number, so that either one read wrongly shows.
+  auto screenOf = [](const Options& o) {
+    return o.Screen ? static_cast<uint64_t>(o.Screen->first) * 10000 + static_cast<uint64_t>(o.Screen->second) : 0;
+  };
   auto framesOf = [](const Options& o) { return o.Frames.value_or(0); };
   auto seedOf = [](const Options& o) { return o.Seed.value_or(0); };
   auto levelsOf = [](const Options& o) { return o.Levels.value_or(0); };
@@ -80,6 +89,13 @@ TEST(CommandLine, NumbersAreTakenUpToTheEdgesOfTheirRangesAndRefusedPastThem) {
       {{"--frames", " 5"}, framesOf, 0, frames + "\" 5\""},
       {{"--frames"}, framesOf, 0, frames + "\"\""},
       {{"--seed", "0"}, seedOf, 0, ""},
+      {{"--screen", "540x1170"}, screenOf, 5401170, ""},
+      {{"--screen", "16x8192"}, screenOf, 168192, ""},
+      {{"--screen", "15x960"}, screenOf, 0, screen + "\"15x960\""},
+      {{"--screen", "540x8193"}, screenOf, 0, screen + "\"540x8193\""},
+      {{"--screen", "540*960"}, screenOf, 0, screen + "\"540*960\""},
+      {{"--screen", "540x"}, screenOf, 0, screen + "\"540x\""},
+      {{"--screen"}, screenOf, 0, screen + "\"\""},
       {{"--seed", u64}, seedOf, UINT64_MAX, ""},
       {{"--seed", "18446744073709551616"}, seedOf, 0, seed + "\"18446744073709551616\""},
       {{"--seed", "-1"}, seedOf, 0, seed + "\"-1\""},
@@ -135,7 +151,8 @@ TEST(CommandLine, AnOperationPastTheLastFrameIsAWarning) {
 
 TEST(CommandLine, HelpListsEveryOption) {
   std::string usage = tilefall::UsageText();
-  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--screenshot", "--help"})
+  for (const char* opt : {"--headless", "--frames", "--trace", "--dev", "--at", "--seed", "--prefs", "--data", "--screenshot", "--remote-config",
+                          "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

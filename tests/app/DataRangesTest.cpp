@@ -19,6 +19,8 @@
 #include "game/GameConfig.h"
 #include "gameplay/themes/LevelThemesLook.h"
 #include "shop/ShopReleased.h"
+#include "sdk/mediation/MediationSettings.h"
+#include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
 
 namespace {
@@ -109,6 +111,8 @@ TEST(DataRangesTest, EveryNumberInEveryDataFileDeclaresItsRange) {
   audit.Record<tilefall::LevelThemesLook>();
   audit.Record<tilefall::SkinLooks>();
   audit.Record<VantrelSDKSlim::Shop::ShopReleased>();
+  audit.Record<sdk::RemoteConfigSettings>();
+  audit.Record<sdk::mediation::MediationSettings>();
   std::string list;
   for (const std::string& m : audit.Missing) list += "\n  " + m;
   EXPECT_TRUE(audit.Missing.empty()) << "fields without TF_RANGES:" << list;

@@ -41,6 +41,8 @@ std::optional<int> StoredInt(const fs::path& prefs, const char* key) {
   std::optional<int> value;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // The running game may hold the lock for a moment (a retried commit); wait for it as any reader would.
+    sqlite3_busy_timeout(db, 2000);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
@@ -217,6 +219,24 @@ TEST_F(ProgramTest, MalformedDataNamesFileAndPathAndExitsWithTwo) {
   }
 }
 
+// The simulated mediation service's behaviour: nothing may show an ad yet, and still a broken
+// file stops start-up, as every data file does.
+TEST_F(ProgramTest, AMalformedMediationFileIsRefusedAtStartUp) {
+  ExpectRefused({
+      {"sdk/Mediation.json", [](Json& j) { j["Interstitial"]["FillRate"] = 1.5; },
+       "sdk/Mediation.json: $.Interstitial.FillRate: expected a value in [0, 1], got 1.5"},
+      {"sdk/Mediation.json", [](Json& j) { j["DuplicateCallbackRate"] = -0.5; },
+       "sdk/Mediation.json: $.DuplicateCallbackRate: expected a value in [0, 1], got -0.5"},
+      {"sdk/Mediation.json", [](Json& j) { j["Rewarded"]["RewardCallbackOrder"] = "Whenever"; },
+       "sdk/Mediation.json: $.Rewarded.RewardCallbackOrder: unknown eRewardCallbackOrder name \"Whenever\" (expected "
+       "one of: RewardThenHidden, HiddenThenReward, Random)"},
+      {"sdk/Mediation.json", [](Json& j) { j["Banner"]["LoadLatencySeconds"][0] = -1; },
+       "sdk/Mediation.json: $.Banner.LoadLatencySeconds[0]: expected a value in [0, 600], got -1"},
+      {"sdk/Mediation.json", [](Json& j) { j["Rewarded"]["LoadLatencySeconds"] = Json::array({4, 1}); },
+       "sdk/Mediation.json: $.Rewarded.LoadLatencySeconds: the minimum (4) must not lie above the maximum (1)"},
+  });
+}
+
 TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
   struct Case {
     const char* file;
@@ -260,6 +280,31 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
 
 // Numbers outside the range their record declares, in every data file: counts that would
 // take memory or time without end, durations, odds, weights, angles and sizes.
+// A flush deletes every remote key from the store the player's progress lives in.
+TEST_F(ProgramTest, RemoteSettingsThatCouldHarmTheStoreOrNeverAnswerAreRefusedAtStartUp) {
+  ExpectRefused({
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["MaxContinueAmount"] = "Coin"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.MaxContinueAmount: remote key \"Coin\" is one the game keeps "
+       "in the same store; a flush would delete it"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["IsAdsEnabled"] = "IsUnlockedSkin_0"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.IsAdsEnabled: remote key \"IsUnlockedSkin_0\" is one the game "
+       "keeps in the same store; a flush would delete it"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["MaxContinues"] = "Revives"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.MaxContinues: no remote value is named \"MaxContinues\""},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["IsRateUsEnabled"] = "IsAdsEnabled"; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.IsRateUsEnabled: remote key \"IsAdsEnabled\" is already the "
+       "key of IsAdsEnabled"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["Keys"]["ConfigVersion"] = ""; },
+       "SceneSettings.json: $.RemoteSettingsManager.Keys.ConfigVersion: a remote key must not be empty"},
+      {"SceneSettings.json", [](Json& j) { j["RemoteSettingsManager"]["FirebaseRemoteConfigTimeout"] = -1; },
+       "SceneSettings.json: $.RemoteSettingsManager.FirebaseRemoteConfigTimeout: expected a value in [0, 600], got -1"},
+      {"sdk/RemoteConfig.json", [](Json& j) { j["FetchLatencySeconds"] = Json::array({2, 1}); },
+       "sdk/RemoteConfig.json: $.FetchLatencySeconds[1]: the longest latency must not be below the shortest (2), got 1"},
+      {"sdk/RemoteConfig.json", [](Json& j) { j["InitLatencySeconds"][0] = -0.5; },
+       "sdk/RemoteConfig.json: $.InitLatencySeconds[0]: expected a value in [0, 600], got -0.5"},
+  });
+}
+
 TEST_F(ProgramTest, NumbersOutsideTheirRangeAreRefusedAtStartUp) {
   ExpectRefused({
       {"Pools.json", [](Json& j) { j["PoolItemsDefinition"]["valueData"][0]["InitialQuantity"] = 1000000; },

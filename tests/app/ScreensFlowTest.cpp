@@ -11,7 +11,9 @@
 #include "core/StorageManagerBase.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "core/ExtensionMethods.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Ui.h"
@@ -175,6 +177,20 @@ TEST_F(ScreensFlowTest, SettingsTogglesSwitchMusicEffectsAndVibrationAndKeepThem
   EXPECT_FALSE(VantrelSDKSlim::SoundManager::Instance()->MusicSource->Mute);
 }
 
+TEST_F(ScreensFlowTest, ATapOnARowsTitleOrIconFlipsItsSwitch) {
+  TapOn("SettingsButton");
+  WaitFor("Screen_Settings");
+  Seconds(0.5f);
+  const char* rows[] = {"Music Toggle", "SFX Toggle", "Vibration Toggle"};
+  for (const char* row : rows)
+    for (const char* part : {"Title", "Icon Badge"}) {
+      SCOPED_TRACE(std::string(row) + " " + part);
+      const bool before = Toggle(row)->IsOn();
+      TapOn(VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node(row), part));
+      EXPECT_NE(Toggle(row)->IsOn(), before);
+    }
+}
+
 TEST_F(ScreensFlowTest, AResetWhileTheSettingsOpenLeavesOnlyTheStartScreen) {
   TapOn("SettingsButton");
   Frames(3);  // mid-fade
@@ -199,6 +215,26 @@ TEST_F(ScreensFlowTest, TheConsentScreenOpensInADevelopmentBuildAndAcceptingIsSt
   EXPECT_FALSE(tilefall::DebugDriver::Run("Open:Screen_Nowhere"));
 }
 
+TEST_F(ScreensFlowTest, TheConsentPanelLeavesTheStartButtonInSightInEveryWindowShape) {
+  ASSERT_TRUE(tilefall::DebugDriver::Run("Open:Screen_GDPR"));
+  WaitFor("Screen_GDPR");
+  engine::SceneNode* panel = VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node("Screen_GDPR"), "Panel Shadow");
+  engine::SceneNode* pill = VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node("Tap To Start"), "Shadow");
+  ASSERT_TRUE(panel && pill);
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {720, 960}, {443, 960}};  // 9:16, 3:4, 9:19.5
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    engine::Screen::Set(s.width, s.height, 0);
+    Frames(2);
+    const engine::Rect2 above = panel->GetComponent<engine::UiRect>()->ScreenRect();
+    const engine::Rect2 below = pill->GetComponent<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(above.y, below.y + below.height) << "the panel's lowest edge is above the button's top";
+  }
+  engine::Screen::Set(540, 960, 0);
+}
+
 TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
   TapOn("Tap To Start Button");
   ASSERT_EQ(Game()->GameState, eGameState::Playing);
@@ -211,6 +247,65 @@ TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
   EXPECT_TRUE(Node("Screen_Welcome")->ActiveSelf());
   EXPECT_EQ(HUDManager::Instance()->m_LevelText->Value, "LEVEL 2");
   EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
+}
+
+TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDownAgain) {
+  struct Case {
+    const char* end;
+    const char* title;
+    const char* hint;
+  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE"},
+               {"SimulateLevelFailed", "YOU FELL!", "TAP TO RESTART"}};
+  auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
+  ASSERT_NE(standIns, nullptr);
+  auto countingDown = [&] {
+    for (int i = 0; i < 60 * 30 && LevelManager::Instance()->RoundState() != eRoundState::ShowTargetImage; ++i) Frames(1);
+    Seconds(0.2f);
+  };
+  StorageManager::Instance()->SetCurrentLevel(2);
+  Game()->ResetGame();
+  Frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    TapOn("Tap To Start Button");
+    ASSERT_EQ(Game()->GameState, eGameState::Playing);
+    countingDown();
+    ASSERT_EQ(Counter(), "3");
+    ASSERT_TRUE(Node("Counter")->ActiveInHierarchy());
+    EXPECT_FALSE(standIns->m_Message->ActiveSelf());
+    ASSERT_TRUE(tilefall::DebugDriver::Run(c.end));
+    Frames(1);
+    EXPECT_FALSE(Node("Counter")->ActiveInHierarchy()) << "the count-down is gone at once";
+    EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
+    EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
+    EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
+    EXPECT_EQ(standIns->m_Title->Value, c.title);
+    EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    Seconds(4);  // rounds that run on under the end stay out of sight
+    EXPECT_FALSE(Node("Counter")->ActiveInHierarchy());
+    TapOn("Input");
+    ASSERT_EQ(Game()->GameState, eGameState::Idle);
+    Frames(1);
+    EXPECT_FALSE(standIns->m_Message->ActiveSelf()) << "the message goes with the tap";
+  }
+  TapOn("Tap To Start Button");
+  countingDown();
+  EXPECT_TRUE(Node("Counter")->ActiveInHierarchy()) << "the next level counts down again";
+  EXPECT_EQ(Counter(), "3");
+}
+
+TEST_F(ScreensFlowTest, WithNobodyToTapTheStandInStartsLevelsAndGoesOnAfterTheirEnd) {
+  auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
+  standIns->TapStartScreen = true;
+  standIns->GoOnAfterEnd = true;
+  Seconds(1.5f);
+  ASSERT_EQ(Game()->GameState, eGameState::Playing) << "the level starts by itself";
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
+  Seconds(standIns->EndDelay * 0.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "the message shows a while";
+  Seconds(standIns->EndDelay * 0.5f + 1.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the next level starts";
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
 }
 
 TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {

@@ -71,6 +71,19 @@ TEST_F(SplashTest, TimedSequenceWithTheDefaults) {
   EXPECT_FALSE(canvas->ActiveSelf());
 }
 
+TEST_F(SplashTest, TapsPassOnceTheBackgroundStartsToClear) {
+  // The start screen under the splash must take a tap as soon as it shows through.
+  Build(true);
+  RunUntil(2.7);
+  EXPECT_TRUE(bgImage->RaycastTarget);
+  EXPECT_TRUE(logoImage->RaycastTarget);
+  RunUntil(2.8);
+  EXPECT_LT(bgImage->Tint.a, 1.0f + 1e-6f);
+  EXPECT_FALSE(bgImage->RaycastTarget);
+  EXPECT_FALSE(logoImage->RaycastTarget);
+  EXPECT_TRUE(canvas->ActiveSelf()) << "still fading";
+}
+
 TEST_F(SplashTest, KilledEarlyStillFinishesOnce) {
   Build(true);
   RunUntil(1.5);

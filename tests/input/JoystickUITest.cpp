@@ -99,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(Screens, JoystickLayout,
                                   std::to_string(static_cast<int>(c.dpi)) + "Match" + std::to_string(static_cast<int>(c.match));
                          });
 
+// The game's canvases expand to keep the whole reference area in any window shape.
+class JoystickInExpandingCanvas : public JoystickUITest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(JoystickInExpandingCanvas, RingRimIsWhereTheSteeringReachesFullDeflection) {
+  const ScreenCase& c = GetParam();
+  engine::Screen::Set(c.width, c.height, c.dpi);
+  BuildWithJoystick();
+  m_Canvas->GetComponent<engine::CanvasScaler>()->MatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+  const Vec2 base{c.width * 0.5f, c.height * 0.25f};
+  Press(0, base);
+  const float rimPx = m_Ring->ScreenRect().width * 0.5f;
+  Move(0, base + Vec2{0, rimPx});
+  EXPECT_NEAR(m_Input->JoystickDirection().Length(), 1, 1e-3) << "the finger on the drawn rim is full speed";
+  EXPECT_NEAR(rimPx, kRadius * m_Input->ScreenData().FinalDPI, 0.5);
+  EXPECT_NEAR(m_Ring->ScreenRect().Center().x, base.x, 0.5) << "the base has not moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, JoystickInExpandingCanvas,
+                         ::testing::Values(ScreenCase{960, 1280, 300, 0}, ScreenCase{1080, 2340, 400, 0},
+                                           ScreenCase{1080, 1920, 400, 0}, ScreenCase{1280, 720, 96, 0}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 TEST_F(JoystickUITest, AChangedScalerMatchResizesTheRing) {
   engine::Screen::Set(720, 1280, 300);
   BuildWithJoystick();

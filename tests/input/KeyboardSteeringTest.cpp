@@ -114,6 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Opposite", {Input::kKeyLeft, Input::kKeyRight}, {0, 0}}),
     [](const auto& info) { return info.param.name; });
 
+TEST_P(HeldKeys, TheRingShowsLowOnTheScreenWithRoomForIt) {
+  const KeyCase& c = GetParam();
+  Play();
+  for (char k : c.keys) Input::InjectKeyDown(k);
+  Frames(5);
+  const Vec2 base = Manager().JoystickPosition();
+  EXPECT_LT(base.y, engine::Screen::Height() * 0.35f) << "where a thumb would be, under the billboard";
+  EXPECT_GE(base.y, RadiusPx()) << "the whole ring is on the screen";
+  EXPECT_NEAR(base.x, engine::Screen::Width() * 0.5f, RadiusPx() * 0.1f);
+  for (char k : c.keys) Input::InjectKeyUp(k);
+  Frames(3);
+}
+
 TEST_F(SteeringTest, TurningFromOneKeyToAnotherFollowsTheNewKey) {
   Play();
   Input::InjectKeyDown(Input::kKeyRight);

@@ -184,12 +184,16 @@ def lemon():
 
 
 def orange():
+    # Cut across: a wheel of segments, so it never reads as a plain disc beside the apple
+    # (in grey, or to a colour-blind player, both fruits would be one round blob).
     c = Canvas(256)
-    c.circle(128, 134, 104, rgb(255, 138, 20))
-    for i, (x, y) in enumerate([(90, 110), (160, 100), (120, 170), (175, 160), (80, 170), (130, 128)]):
-        c.circle(x, y, 3.5, rgb(220, 100, 10), width=0)
-    c.circle(128, 36, 7, rgb(110, 80, 30), width=3)
-    c.shine(84, 96, 24, 18)
+    c.circle(128, 128, 108, rgb(255, 138, 20), width=7)
+    c.circle(128, 128, 90, rgb(255, 236, 190), width=0)
+    for i in range(8):
+        a0, a1 = i * 45 + 5, i * 45 + 40
+        c.poly([(128 + 12 * math.cos(math.radians((a0 + a1) / 2)), 128 + 12 * math.sin(math.radians((a0 + a1) / 2)))]
+               + arc_pts(128, 128, 80, a0, a1, 8), rgb(255, 160, 40), width=3)
+    c.circle(128, 128, 9, rgb(255, 236, 190), width=3)
     return c.finish()
 
 
@@ -216,11 +220,12 @@ def strawberry():
 
 
 def watermelon():
+    # A wedge, point up: a silhouette of its own beside the lemon's oval.
     c = Canvas(256)
-    c.poly(arc_pts(128, 84, 116, 0, 180), rgb(40, 130, 60))
-    c.poly(arc_pts(128, 84, 96, 0, 180), rgb(240, 240, 200), width=0)
-    c.poly(arc_pts(128, 84, 86, 0, 180), rgb(244, 70, 80), width=3)
-    for x, y in [(90, 110), (128, 120), (166, 110), (110, 146), (146, 146), (128, 176)]:
+    c.poly([(128, 20)] + arc_pts(128, 20, 222, 62, 118, 24), rgb(40, 130, 60))
+    c.poly([(128, 20)] + arc_pts(128, 20, 190, 63, 117, 24), rgb(240, 240, 200), width=0)
+    c.poly([(128, 20)] + arc_pts(128, 20, 178, 64, 116, 24), rgb(244, 70, 80), width=3)
+    for x, y in [(128, 90), (108, 130), (148, 130), (90, 170), (128, 172), (166, 170)]:
         c.ellipse(x, y, 6, 9, rgb(40, 30, 40), width=0)
     return c.finish()
 
@@ -294,16 +299,17 @@ def fish():
 def frog():
     c = Canvas(256)
     g = rgb(88, 204, 72)
-    c.circle(74, 92, 38, g)
-    c.circle(182, 92, 38, g)
-    c.ellipse(128, 160, 112, 70, g)
-    c.ellipse(128, 160, 112, 70, g, width=0)
-    for x in (74, 182):
-        c.circle(x, 88, 22, WHITE, width=3)
-        c.circle(x, 90, 11, INK, width=0)
-    c.stroke(arc_pts(128, 138, 70, 30, 150, 24), 6)
-    c.ellipse(56, 170, 14, 9, rgb(255, 150, 160), width=0)
-    c.ellipse(200, 170, 14, 9, rgb(255, 150, 160), width=0)
+    # Low and wide, eyes bulging on top: flatter than the cat's or the pig's round face.
+    c.circle(66, 118, 40, g)
+    c.circle(190, 118, 40, g)
+    c.ellipse(128, 178, 122, 52, g)
+    c.ellipse(128, 178, 122, 52, g, width=0)
+    for x in (66, 190):
+        c.circle(x, 114, 24, WHITE, width=3)
+        c.circle(x, 116, 12, INK, width=0)
+    c.stroke(arc_pts(128, 160, 74, 30, 150, 24), 6)
+    c.ellipse(44, 188, 14, 9, rgb(255, 150, 160), width=0)
+    c.ellipse(212, 188, 14, 9, rgb(255, 150, 160), width=0)
     return c.finish()
 
 
@@ -341,7 +347,8 @@ def pig():
 def rabbit():
     c = Canvas(256)
     w = rgb(238, 236, 244)
-    for x, tilt in ((90, -8), (166, 8)):
+    # Ears wide apart, so the top between them stays open (the owl's is a full oval).
+    for x, tilt in ((78, -14), (178, 14)):
         c.poly([(x - 22 + tilt, 110)] + arc_pts(x + tilt * 1.5, 62, 24, 180, 360, 16, 56) + [(x + 22 + tilt, 110)], w)
         c.ellipse(x + tilt * 1.5, 66, 10, 40, rgb(255, 170, 190), width=0)
     c.ellipse(128, 172, 80, 70, w)
@@ -369,8 +376,9 @@ def turtle():
 
 def sym_circle():
     c = Canvas(256)
-    c.circle(128, 128, 100, rgb(36, 104, 228), width=7)
-    c.shine(94, 90, 26, 18)
+    # Smaller than the square, so the two outlines differ at a glance.
+    c.circle(128, 128, 88, rgb(40, 140, 240), width=7)
+    c.shine(100, 96, 24, 16)
     return c.finish()
 
 
@@ -420,13 +428,14 @@ def sym_moon():
     for i in range(41):
         a = math.radians(-75 + 150 * i / 40)
         inner.append((cx2 + r2 * math.cos(a + math.pi), 128 - r2 * math.sin(a + math.pi)))
-    c.poly(outer + inner, rgb(250, 236, 150), width=7)
+    # A deep colour with a heavy edge: a pale moon vanished on the pale tiles.
+    c.poly(outer + inner, rgb(110, 120, 235), width=9)
     return c.finish()
 
 
 def sym_square():
     c = Canvas(256)
-    c.rrect(40, 40, 216, 216, 24, rgb(56, 176, 76), width=7)
+    c.rrect(28, 28, 228, 228, 14, rgb(56, 176, 76), width=7)
     c.shine(84, 80, 26, 14)
     return c.finish()
 
@@ -735,6 +744,15 @@ def icon_sound():
     return icon_finish(c)
 
 
+def icon_consent():
+    """A shield with a tick: the terms agreed to, not the settings."""
+    c = Canvas(128)
+    side = [(104, 28), (104, 60), (98, 80), (86, 98), (64, 116)]
+    c.poly([(64, 12)] + side + [(128 - x, y) for x, y in reversed(side)], WHITE, width=0)
+    c.stroke([(42, 62), (58, 80), (88, 44)], 14, CLEAR)
+    return icon_finish(c)
+
+
 def toggle(on):
     img, d = big(256, 128)
     base = (60, 186, 84, 255) if on else (160, 166, 180, 255)
@@ -774,6 +792,7 @@ UI = {
     "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
     "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
     "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
+    "Icon_Consent": icon_consent,
     "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
 }
 

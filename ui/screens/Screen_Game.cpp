@@ -33,9 +33,17 @@ int Screen_Game::currentLevel() {
   return storage ? storage->CurrentLevel() : 0;
 }
 
+void Screen_Game::setShown(bool i_Shown) {
+  if (engine::CanvasGroup* group = CanvasGroup()) group->Node()->SetActive(i_Shown);
+}
+
 void Screen_Game::OnEnable() {
   LevelManager::OnRoundStateChanged.Add(this, &Screen_Game::onRoundStateChanged);
   GameManagerBase::OnLevelCompleted.Add(this, &Screen_Game::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Add(this, &Screen_Game::onLevelEnded);
+  GameManagerBase::OnLevelFailedNoContinue.Add(this, &Screen_Game::onLevelEnded);
+  GameManagerBase::OnLevelContinue.Add(this, &Screen_Game::onLevelContinue);
+  setShown(true);
   if (engine::Text* counter = m_Counter.Get()) counter->Value.clear();
   SetActive(m_MoveTutorial, false);
   SetActive(m_TargetCellTutorial, false);
@@ -53,6 +61,9 @@ void Screen_Game::OnEnable() {
 void Screen_Game::OnDisable() {
   LevelManager::OnRoundStateChanged.Remove(this, &Screen_Game::onRoundStateChanged);
   GameManagerBase::OnLevelCompleted.Remove(this, &Screen_Game::onLevelCompleted);
+  GameManagerBase::OnLevelFailed.Remove(this, &Screen_Game::onLevelEnded);
+  GameManagerBase::OnLevelFailedNoContinue.Remove(this, &Screen_Game::onLevelEnded);
+  GameManagerBase::OnLevelContinue.Remove(this, &Screen_Game::onLevelContinue);
 }
 
 engine::Routine Screen_Game::tutorial() {
@@ -70,7 +81,14 @@ engine::Routine Screen_Game::tutorial() {
 void Screen_Game::onLevelCompleted() {
   // The stored level moves on only after this event, so level 1 still reads as 1 here.
   if (currentLevel() == 1) SetActive(m_TargetCellTutorial, false);
+  onLevelEnded();
 }
+
+// The rounds may run on under a level's end, the counter and the hints keep their own state,
+// but nothing of them shows over the end.
+void Screen_Game::onLevelEnded() { setShown(false); }
+
+void Screen_Game::onLevelContinue() { setShown(true); }
 
 void Screen_Game::onRoundStateChanged(eRoundState state, int /*round*/) {
   if (state == eRoundState::ShowTargetImage) CountDown(kCountDownFrom);

@@ -6,6 +6,8 @@
 //  - Each count-down is its own chain of delayed calls, so two may overlap on the counter; a
 //    chain ends at 0 on its own, is dropped with the screen or by a game reset, and skips its
 //    step once the counter is gone.
+//  - From the end of a level (won, or lost with or without a revive) until the screen opens for
+//    the next level, or play goes on after a revive, its content is hidden.
 #pragma once
 #include "engine/base/Object.h"
 #include "engine/scene/SceneNode.h"
@@ -35,5 +37,8 @@ class Screen_Game : public VantrelSDKSlim::MenuManagerV1::MenuScreenBase {
   engine::Routine tutorial();
   void onRoundStateChanged(eRoundState i_State, int i_Round);
   void onLevelCompleted();
+  void onLevelEnded();
+  void onLevelContinue();
+  void setShown(bool i_Shown);
   static int currentLevel();
 };

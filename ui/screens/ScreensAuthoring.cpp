@@ -52,6 +52,9 @@ constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kTopLeft{0, 1};
 
 constexpr Vec2 kReference{1080, 1920};
+// The consent panel is raised so that it and its shadow end above the start screen's button
+// (the pill and its shadow reach 537 units up from the bottom), which stays in sight under it.
+constexpr float kConsentPanelRise = 150;
 
 class Ui {
  public:
@@ -116,7 +119,7 @@ class Ui {
     if (labelName) {
       SceneNode* text = Stretch(labelName, n);
       text->GetComponent<engine::UiRect>()->AnchoredPosition = {0, size.y * 0.05f};
-      Label(text, label, fontSize, Color::White(), true);
+      button->m_Texts.emplace_back(Label(text, label, fontSize, Color::White(), true));
     }
     return button;
   }
@@ -128,7 +131,9 @@ class Ui {
     target->RaycastTarget = true;
     auto* button = n->AddComponent<VantrelSDKSlim::ExtendedButton>();
     button->TargetGraphic = target;
-    if (icon) Picture(Rect("Icon", n, kCentre, {0, size * 0.04f}, {size * 0.62f, size * 0.62f}), icon, Color::White());
+    if (icon)
+      button->m_Images.emplace_back(
+          Picture(Rect("Icon", n, kCentre, {0, size * 0.04f}, {size * 0.62f, size * 0.62f}), icon, Color::White()));
     return button;
   }
   // A screen-covering canvas that scales with the window.
@@ -260,7 +265,8 @@ void BuildGame(const Ui& ui, SceneNode* registry) {
 }
 
 // A row of the settings panel: icon, title and the on/off switch, which `--at N:Tap:<switch>`
-// taps by its own name.
+// taps by its own name. The switch's button covers the whole row, so a tap on the title or the
+// icon flips it too; only the picture of the switch sits at the row's end.
 void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, const char* switchName, float y,
                  const char* icon) {
   SceneNode* row = ui.Rect(name, panel, kTop, {0, y}, {720, 170});
@@ -272,13 +278,15 @@ void SettingsRow(const Ui& ui, SceneNode* panel, const char* name, const char* s
   SceneNode* title = ui.Rect("Title", row, {0, 0.5f}, {330, 0}, {300, 120});
   engine::Text* text = Ui::Label(title, "", 52, kInk);
   text->Align = engine::Text::Alignment::Left;
-  SceneNode* switchNode = ui.Rect(switchName, row, {1, 0.5f}, {-140, 0}, {200, 100});
+  SceneNode* switchNode = ui.Stretch(switchName, row);
   Ui::Picture(switchNode, "", Color::Clear())->RaycastTarget = true;
   auto* button = switchNode->AddComponent<VantrelSDKSlim::ExtendedButton>();
   button->TargetGraphic = switchNode->GetComponent<engine::Image>();
+  SceneNode* knob = ui.Rect("Switch", switchNode, {1, 0.5f}, {-140, 0}, {200, 100});
+  button->m_ScalerTransform = knob;  // the press shows on the switch, not the whole row
   auto* toggle = switchNode->AddComponent<VantrelSDKSlim::ImageToggle>();
-  toggle->OnImage = Ui::Picture(ui.Stretch("On", switchNode), "UI/Toggle_On", Color::White());
-  toggle->OffImage = Ui::Picture(ui.Stretch("Off", switchNode), "UI/Toggle_Off", Color::White());
+  toggle->OnImage = Ui::Picture(ui.Stretch("On", knob), "UI/Toggle_On", Color::White());
+  toggle->OffImage = Ui::Picture(ui.Stretch("Off", knob), "UI/Toggle_Off", Color::White());
 }
 
 void BuildSettings(const Ui& ui, SceneNode* registry) {
@@ -300,12 +308,12 @@ void BuildConsent(const Ui& ui, SceneNode* registry) {
   screen->DefaultAnimateOnOpen = true;
   screen->DefaultAnimateOnClose = true;
   ui.Veil(group);
-  SceneNode* panel = ui.Panel("Panel", group, {0, 0}, {900, 1040}, nullptr);
+  SceneNode* panel = ui.Panel("Panel", group, {0, kConsentPanelRise}, {900, 1040}, nullptr);
   SceneNode* title = ui.Rect("Title", panel, kTop, {0, -130}, {820, 140});
   Ui::Label(title, "", 60, kInk);
   SceneNode* shield = ui.Rect("Shield", panel, kTop, {0, -300}, {150, 150});
   Ui::Picture(shield, "UI/Circle", kBlue);
-  Ui::Picture(ui.Rect("Icon", shield, kCentre, {0, 4}, {90, 90}), "UI/Icon_Settings", Color::White());
+  Ui::Picture(ui.Rect("Icon", shield, kCentre, {0, 4}, {90, 90}), "UI/Icon_Consent", Color::White());
   auto link = [&](const char* name, const char* textName, float y) {
     SceneNode* n = ui.Rect(name, panel, kTop, {0, y}, {640, 110});
     Ui::Rounded(n, "UI/Panel", kRow, 50)->RaycastTarget = true;

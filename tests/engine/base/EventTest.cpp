@@ -90,6 +90,112 @@ TEST(Event, DestroyedObjectNeverReceivesACall) {
   EXPECT_EQ(log, (std::vector<std::string>{"doomed:7"}));
 }
 
+// Copies between events, with the cases where sharing one list or a copied owner could go wrong.
+TEST(Event, AssignFromAndAppendFromCopyHandlersWithTheirOwners) {
+  struct World {
+    std::vector<std::string> log;
+    Event<int> source, target;
+    Listener* a = new Listener;
+    Listener* b = new Listener;
+    engine::EventToken sourceToken = 0;
+    World() {
+      a->log = b->log = &log;
+      a->name = "a";
+      b->name = "b";
+      source.Add(a, &Listener::OnPing);
+      sourceToken = source.Add([this](int v) { log.push_back("s:" + std::to_string(v)); });
+      target.Add(b, &Listener::OnPing);
+    }
+    ~World() {
+      delete a;
+      delete b;
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+  };
+  struct Case {
+    const char* name;
+    void (*act)(World&);
+    std::vector<std::string> target, source;  // what each event's raise reaches afterwards
+  };
+  const Case cases[] = {
+      {"assign replaces", [](World& w) { w.target.AssignFrom(w.source); }, {"a:1", "s:1"}, {"a:1", "s:1"}},
+      {"append goes after", [](World& w) { w.target.AppendFrom(w.source); }, {"b:1", "a:1", "s:1"}, {"a:1", "s:1"}},
+      {"assign from an empty event empties",
+       [](World& w) {
+         Event<int> empty;
+         w.target.AssignFrom(empty);
+       },
+       {},
+       {"a:1", "s:1"}},
+      {"an owner destroyed before the copy",
+       [](World& w) {
+         delete w.a;
+         w.a = nullptr;
+         w.target.AppendFrom(w.source);
+       },
+       {"b:1", "s:1"},
+       {"s:1"}},
+      {"an owner destroyed after an assign",
+       [](World& w) {
+         w.target.AssignFrom(w.source);
+         delete w.a;
+         w.a = nullptr;
+       },
+       {"s:1"},
+       {"s:1"}},
+      {"an owner destroyed after an append",
+       [](World& w) {
+         w.target.AppendFrom(w.source);
+         delete w.a;
+         w.a = nullptr;
+       },
+       {"b:1", "s:1"},
+       {"s:1"}},
+      {"changes to the copy stay in the copy",
+       [](World& w) {
+         w.target.AssignFrom(w.source);
+         w.target.Add(w.b, &Listener::OnOther);
+         w.target.Remove(w.a, &Listener::OnPing);
+       },
+       {"s:1", "b-other:1"},
+       {"a:1", "s:1"}},
+      {"changes to the original stay in the original",
+       [](World& w) {
+         w.target.AssignFrom(w.source);
+         w.source.Clear();
+       },
+       {"a:1", "s:1"},
+       {}},
+      {"a copied lambda is removed by its token",
+       [](World& w) {
+         w.target.AppendFrom(w.source);
+         w.target.Remove(w.sourceToken);
+       },
+       {"b:1", "a:1"},
+       {"a:1", "s:1"}},
+      {"the copy's own tokens never name a copied handler",
+       [](World& w) {
+         w.target.AssignFrom(w.source);
+         for (int i = 0; i < 3; ++i) w.target.Remove(w.target.Add([](int) {}));
+       },
+       {"a:1", "s:1"},
+       {"a:1", "s:1"}},
+      {"appending itself doubles", [](World& w) { w.source.AppendFrom(w.source); }, {"b:1"},
+       {"a:1", "s:1", "a:1", "s:1"}},
+      {"assigning itself keeps", [](World& w) { w.source.AssignFrom(w.source); }, {"b:1"}, {"a:1", "s:1"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    c.act(w);
+    w.target.Raise(1);
+    EXPECT_EQ(w.log, c.target) << c.name;
+    w.log.clear();
+    w.source.Raise(1);
+    EXPECT_EQ(w.log, c.source) << c.name;
+  }
+}
+
 TEST(Ref, ReadsEmptyOnceDestroyedAndNeverAliasesAReusedSlot) {
   auto* first = new Listener;
   engine::Ref<Listener> ref(first);

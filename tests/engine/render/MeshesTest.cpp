@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MeshShapeTest,
                          ::testing::Values(MeshCase{MeshKind::Box, 0.5f, true}, MeshCase{MeshKind::HexPrism, 0.5f, true},
                                            MeshCase{MeshKind::Capsule, 0.5f, true}, MeshCase{MeshKind::Sphere, 0.5f, true},
                                            MeshCase{MeshKind::Cylinder, 0.5f, true}, MeshCase{MeshKind::Plane, 5.0f, false},
-                                           MeshCase{MeshKind::Blob, 0.5f, false},
+                                           MeshCase{MeshKind::Blob, 0.5f, false}, MeshCase{MeshKind::Ring, 0.5f, false},
                                            MeshCase{MeshKind::SpriteUp, 0.5f, false},
                                            MeshCase{MeshKind::SpriteForward, 0.5f, false}),
                          [](const auto& info) { return std::string(MeshKindName(info.param.kind)); });
@@ -60,7 +60,7 @@ TEST(MeshNamesTest, NamesMapToKindsAndUnknownIsBox) {
   };
   for (Row r : {Row{"Box", MeshKind::Box}, Row{"HexPrism", MeshKind::HexPrism}, Row{"Capsule", MeshKind::Capsule},
                 Row{"Sphere", MeshKind::Sphere}, Row{"Cylinder", MeshKind::Cylinder}, Row{"Plane", MeshKind::Plane},
-                Row{"Blob", MeshKind::Blob},
+                Row{"Blob", MeshKind::Blob}, Row{"Ring", MeshKind::Ring},
                 Row{"Arrow", MeshKind::Box}, Row{"", MeshKind::Box}, Row{"box", MeshKind::Box},
                 // Sprite quads are the renderer's own, not for scenes.
                 Row{"SpriteUp", MeshKind::Box}}) {
@@ -68,6 +68,17 @@ TEST(MeshNamesTest, NamesMapToKindsAndUnknownIsBox) {
     // Only the names a scene may use are found; the others would draw a box unasked.
     const bool known = r.kind != MeshKind::Box || std::string_view(r.name) == "Box";
     EXPECT_EQ(FindMeshKind(r.name).has_value(), known) << r.name;
+  }
+}
+
+TEST(MeshShapeTest, RingLeavesItsMiddleOpen) {
+  // A marker must show the ground it stands on: no vertex inside the band's inner edge.
+  MeshData m = BuildMesh(MeshKind::Ring);
+  for (const MeshVertex& v : m.Vertices) {
+    const float r = std::sqrt(v.Position.x * v.Position.x + v.Position.z * v.Position.z);
+    EXPECT_GE(r, 0.3f);
+    EXPECT_LE(r, 0.5f + 1e-4f);
+    EXPECT_FLOAT_EQ(v.Position.y, 0);
   }
 }
 

@@ -115,6 +115,31 @@ TEST_F(ExtendedButtonTest, DisablingTwiceThenEnablingRestoresTheExactColours) {
   }
 }
 
+TEST_F(ExtendedButtonTest, DisabledTheMainGraphicIsDrawnGreyAndComesBackInColour) {
+  // The main graphic is the authored image when there is one, else the colour block's target.
+  for (const bool authoredImage : {false, true}) {
+    SCOPED_TRACE(authoredImage ? "m_OriginalImage" : "TargetGraphic");
+    ExtendedButton* b = MakeButton();
+    auto* body = b->Node()->AddComponent<engine::Image>();
+    const engine::Color blue{0.22f, 0.58f, 0.98f, 1};
+    body->Tint = blue;
+    if (authoredImage) b->m_OriginalImage = body;
+    else b->TargetGraphic = body;
+    b->Setup();
+    b->SetInteractable(false);
+    b->SetInteractable(false);
+    b->ApplyState();
+    const engine::Color drawn = body->FinalColor();
+    EXPECT_FLOAT_EQ(drawn.r, drawn.g) << "no hue left";
+    EXPECT_FLOAT_EQ(drawn.g, drawn.b) << "no hue left";
+    EXPECT_LT(drawn.r, 0.78f) << "and dimmed";
+    b->SetInteractable(true);
+    b->ApplyState();
+    EXPECT_EQ(body->Tint, blue);
+    EXPECT_EQ(body->FinalColor(), blue);
+  }
+}
+
 TEST_F(ExtendedButtonTest, SpriteSwapModuleShowsTheDisabledSprite) {
   ExtendedButton* b = MakeButton();
   m_Module->m_Type = eExtendedButtonModuleType::SpriteSwap;

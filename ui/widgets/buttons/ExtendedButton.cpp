@@ -73,11 +73,26 @@ void ExtendedButton::SetGraphicsVisibility(bool value) {
   if (m_CanvasGroup) m_CanvasGroup->Alpha = value ? 1.0f : 0.0f;
 }
 
+engine::Color Greyed(engine::Color c) {
+  const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
+}
+
+engine::Graphic* ExtendedButton::mainGraphic() const {
+  if (engine::Image* image = m_OriginalImage.Get()) return image;
+  return TargetGraphic.Get();
+}
+
 void ExtendedButton::SetAssetsState(eButtonState state) {
   for (const auto& m : m_Modules)
     if (ExtendedButtonModuleBehaviour* module = m.Get()) module->SetState(state);
   const engine::Color tint = state == eButtonState::Disabled ? Colors.DisabledColor : engine::Color::White();
   const bool record = m_CurrState == eButtonState::Normal;
+  // The colour block dims the main graphic; greying it is what reads as "not now".
+  if (engine::Graphic* main = mainGraphic()) {
+    if (record) m_MainOriginalColor = main->Tint;
+    main->Tint = state == eButtonState::Disabled ? Greyed(m_MainOriginalColor) : m_MainOriginalColor;
+  }
   m_ImagesOriginalColors.resize(m_Images.size(), engine::Color::White());
   for (size_t i = 0; i < m_Images.size(); ++i) {
     engine::Image* image = m_Images[i].Get();

@@ -4,6 +4,8 @@
 //  - Setup is the owner's one call after each reset; a second Setup changes nothing.
 //  - ResetState drops every listener and clears the interactable flag without touching the look.
 //  - Untinted colours are recorded only from the normal look, so repeated disabling keeps them.
+//  - Disabled, the main graphic (m_OriginalImage, else the target graphic) turns grey, and its
+//    labels and icons (m_Texts, m_Images) take the disabled colour.
 #pragma once
 #include <functional>
 #include <vector>
@@ -30,6 +32,8 @@ class ExtendedButtonModuleBehaviour;
 constexpr engine::Color MultiplyColors(engine::Color a, engine::Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
+// The same brightness without its hue, alpha kept: the main graphic's disabled look.
+engine::Color Greyed(engine::Color c);
 
 class ExtendedButton : public engine::Button,
                        public engine::IBeginDragHandler,
@@ -87,11 +91,14 @@ class ExtendedButton : public engine::Button,
  protected:
   virtual void firstTimeSetup();
   void DoInputFeedback(bool i_Down);
+  // m_OriginalImage, else the colour block's target.
+  engine::Graphic* mainGraphic() const;
 
   bool m_OneTimeSetup = false;
   bool _IsSetup = false;
   eButtonState m_CurrState = eButtonState::Normal;
   engine::Vec3 m_OriginalScale{1, 1, 1};
+  engine::Color m_MainOriginalColor = engine::Color::White();
 };
 
 }  // namespace VantrelSDKSlim
