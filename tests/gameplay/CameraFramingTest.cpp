@@ -18,6 +18,7 @@
 #include "engine/render/Renderers.h"
 #include "game/GameConfig.h"
 #include "gameplay/board/Platform.h"
+#include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/player/Player.h"
@@ -60,6 +61,12 @@ class CameraFraming : public tilefall::testing::GameFixture {
   }
   // Holds the rounds before the first fall, so a tile stays under whoever is put on it.
   void HoldRounds() { LM()->m_ChangeStateTween.Kill(); }
+  // The bots keep running between tiles, and a bot that runs into a player just put down
+  // above a tile shoves it off the board; the framing does not depend on them.
+  void SendTheBotsAway() {
+    for (const auto& bot : LM()->m_Bots)
+      if (bot) bot->Node()->SetActive(false);
+  }
 
   // Worked out here from the level itself: the tops of the tiles' boxes and the picture's quad.
   std::vector<Vec3> MustShow() {
@@ -124,6 +131,7 @@ TEST_F(CameraFraming, EveryStandableTileAndThePictureStayInViewInEveryShapeOfWin
       EXPECT_EQ(Outside(points), "") << "in the middle";
       // The camera follows the player within what keeps the board in view: walk it to each
       // corner of the grid and let the camera catch up.
+      SendTheBotsAway();
       const std::vector<engine::Ref<Platform>>& tiles = LM()->m_Platforms;
       const size_t last = tiles.size() - 1, side = static_cast<size_t>(g.n);
       for (size_t corner : {size_t{0}, side - 1, last - (side - 1), last}) {
