@@ -164,6 +164,23 @@ TEST_F(CameraFraming, ALossIsWatchedFromAboveTheWater) {
   EXPECT_TRUE(lookedDown) << "looking down at where the player fell";
 }
 
+// The sinking body drifts off under the surface; the view stays on the splash and the board.
+TEST_F(CameraFraming, TheLossViewHoldsStillWhileTheBodyDriftsAway) {
+  Play(2, 4);
+  Seconds(2);
+  const engine::Vec3 edge = LM()->m_Platforms.front()->Node()->Position();
+  LM()->Player()->Initialize({edge.x - 3, 1.5f, 0});
+  for (int i = 0; i < 4 * 60 && failed == 0; ++i) Frames(1);
+  ASSERT_EQ(failed, 1) << "the player fell in";
+  Seconds(3);  // the blend to the game-over camera is over
+  const engine::Vec3 settled = Main()->Node()->Position();
+  // Pull the body far off under the water, as a long drift would.
+  LM()->Player()->Body()->Node()->SetPosition({edge.x - 30, -5, 20});
+  Seconds(3);
+  EXPECT_LT((Main()->Node()->Position() - settled).Length(), 0.2f) << "the camera did not follow the body";
+  EXPECT_EQ(Outside({edge + engine::Vec3{0, 0.15f, 0}}), "") << "the board's nearest tile is in view";
+}
+
 TEST_F(CameraFraming, AKickOnThePlayerShakesTheViewAndItSettlesBack) {
   Play(2, 4);
   HoldRounds();
