@@ -14,6 +14,7 @@
 #include "currency/CollectableManager.h"
 #include "currency/CollectableUI.h"
 #include "currency/CollectableUpdater.h"
+#include "engine/platform/Culture.h"
 #include "engine/platform/DevError.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/platform/TextFormat.h"
@@ -58,13 +59,50 @@ SendSplit SendSplit::For(int amount, const SendAnimData::BaseAnimData& d) {
   return s;
 }
 
+// On whole numbers the short form's rounding is exact in integers: n / 1000 to two decimals is
+// n / 10 rounded, halves up (n is positive here). No temporary strings, so a counter that shows
+// every landing allocates nothing.
+void ShortNumberInto(std::string& out, long long n) {
+  out.clear();
+  char digits[24];
+  auto appendInt = [&](long long v) {
+    int len = 0;
+    const bool negative = v < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do {
+      digits[len++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (negative) out.push_back('-');
+    while (len) out.push_back(digits[--len]);
+  };
+  long long scaled = 0, unit = 1;
+  int decimals = 0;
+  char suffix = 0;
+  if (n >= 100'000'000) scaled = (n + 50'000) / 100'000, decimals = 1, unit = 10, suffix = 'M';
+  else if (n >= 1'000'000) scaled = (n + 5'000) / 10'000, decimals = 2, unit = 100, suffix = 'M';
+  else if (n >= 100'000) scaled = (n + 50) / 100, decimals = 1, unit = 10, suffix = 'k';
+  else if (n >= 10'000) scaled = (n + 5) / 10, decimals = 2, unit = 100, suffix = 'k';
+  if (!suffix) {
+    appendInt(n);
+    return;
+  }
+  appendInt(scaled / unit);
+  long long frac = scaled % unit;
+  // Trailing zero decimals are dropped.
+  while (decimals > 0 && frac % 10 == 0) frac /= 10, --decimals;
+  if (decimals > 0) {
+    out.append(engine::Culture::Current().DecimalSeparator());
+    if (decimals == 2 && frac < 10) out.push_back('0');
+    appendInt(frac);
+  }
+  out.push_back(suffix);
+}
+
 std::string ShortNumber(long long n) {
-  const double v = static_cast<double>(n);
-  if (n >= 100'000'000) return engine::FormatNumber(v / 1'000'000, "0.#M");
-  if (n >= 1'000'000) return engine::FormatNumber(v / 1'000'000, "0.##M");
-  if (n >= 100'000) return engine::FormatNumber(v / 1000, "0.#k");
-  if (n >= 10'000) return engine::FormatNumber(v / 1000, "0.##k");
-  return engine::FormatInt(n);
+  std::string out;
+  ShortNumberInto(out, n);
+  return out;
 }
 
 bool CollectableSenderBase::startSend(eCollectableType type, int amount, const SendAnimData& anim,
@@ -249,8 +287,11 @@ void CollectableSender::showAmount(int value) {
     m_FormatCaptured = true;
     m_TextFormat = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
   }
-  const std::string shown = m_IsHideBigNumbers ? ShortNumber(value) : engine::FormatInt(value);
-  engine::FormatCompositeInto(m_Scratch, m_TextFormat, {shown});
+  if (m_IsHideBigNumbers)
+    ShortNumberInto(m_Shown, value);
+  else
+    m_Shown = engine::FormatInt(value);
+  engine::FormatCompositeInto(m_Scratch, m_TextFormat, {m_Shown});
   text->Value.assign(m_Scratch);
 }
 

@@ -26,6 +26,7 @@ struct SendSplit {
 
 // The short form of counters and messages: 9999, 12.34k, 123.5k, 1.23M, 250M.
 std::string ShortNumber(long long i_Value);
+void ShortNumberInto(std::string& o_Text, long long i_Value);
 
 class CollectableSenderBase : public engine::Component {
  public:
@@ -114,6 +115,7 @@ class CollectableSender : public CollectableSenderBase {
   std::string m_TextFormat;
   bool m_FormatCaptured = false;
   std::string m_Scratch;
+  std::string m_Shown;
 };
 
 }  // namespace VantrelSDKSlim::Collectable

@@ -47,8 +47,11 @@ void CollectableContainer::SetCollectableValue(int value, bool pop) {
         m_FormatCaptured = true;
         m_TextFormat = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
       }
-      const std::string shown = m_IsHideBigNumbers ? ShortNumber(value) : engine::FormatInt(value);
-      engine::FormatCompositeInto(m_Scratch, m_TextFormat, {shown});
+      if (m_IsHideBigNumbers)
+        ShortNumberInto(m_Shown, value);
+      else
+        m_Shown = engine::FormatInt(value);
+      engine::FormatCompositeInto(m_Scratch, m_TextFormat, {m_Shown});
       text->Value.assign(m_Scratch);
     }
   }

@@ -36,6 +36,7 @@ class CollectableContainer : public engine::Component {
   std::string m_TextFormat;
   bool m_FormatCaptured = false;
   std::string m_Scratch;
+  std::string m_Shown;
   float m_PopTime = -1;
   int m_Pops = 0;
 };

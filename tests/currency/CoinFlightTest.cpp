@@ -17,6 +17,7 @@
 #include "currency/CollectableSender.h"
 #include "currency/CollectableUI.h"
 #include "currency/CollectableUpdater.h"
+#include "engine/platform/NumberFormat.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiDrawList.h"
@@ -73,6 +74,25 @@ TEST(ShortNumber, ThresholdsAndCarries) {
                {99999, "100k"},   {100000, "100k"},     {123456, "123.5k"},   {999999, "1000k"},
                {1234567, "1.23M"}, {99999999, "100M"},  {250000000, "250M"},  {-5, "-5"}};
   for (const Case& c : cases) EXPECT_EQ(ShortNumber(c.value), c.shown) << c.value;
+}
+
+// The counter's own integer rounding gives what the engine's pattern formatter gives on the
+// quotient, around every threshold and rounding step.
+TEST(ShortNumber, MatchesThePatternFormatterEverywhere) {
+  auto reference = [](long long n) {
+    const double v = static_cast<double>(n);
+    if (n >= 100'000'000) return engine::FormatNumber(v / 1'000'000, "0.#M");
+    if (n >= 1'000'000) return engine::FormatNumber(v / 1'000'000, "0.##M");
+    if (n >= 100'000) return engine::FormatNumber(v / 1000, "0.#k");
+    if (n >= 10'000) return engine::FormatNumber(v / 1000, "0.##k");
+    return engine::FormatInt(n);
+  };
+  for (long long base : {10'000LL, 100'000LL, 1'000'000LL, 100'000'000LL, 999'999'999LL})
+    for (long long d = -120; d <= 120; ++d) {
+      const long long n = base + d * (base / 10'000 + 1);
+      ASSERT_EQ(ShortNumber(n), reference(n)) << n;
+    }
+  for (long long n = 10'000; n < 2'000'000; n += 7) ASSERT_EQ(ShortNumber(n), reference(n)) << n;
 }
 
 TEST(EarnMessageParticles, CountIsTheWholeQuotientWithinItsBounds) {
