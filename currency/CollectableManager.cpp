@@ -7,6 +7,7 @@
 #include "currency/CollectableEarnMessage.h"
 #include "currency/CollectableSender.h"
 #include "currency/CollectableUpdater.h"
+#include "currency/CoinWidgets.h"
 #include "core/pools/PoolManager.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -45,25 +46,28 @@ void CollectableManager::SetRefs() {
   m_DefaultCollectableTargetDictionary.clear();
   const bool overridden = m_IsOverrideCollectableParent && m_DefaultCollectableParent;
   engine::SceneNode* under = overridden ? m_DefaultCollectableParent.Get() : hud;
+  m_DefaultCoinUpdater = nullptr;
   Walk(under, overridden, [&](engine::SceneNode* n) {
     if (CollectableUpdater* u = n->GetComponent<CollectableUpdater>())
       m_DefaultCollectableTargetDictionary.try_emplace(u->CollectableType(), u);
+    if (!m_DefaultCoinUpdater)
+      if (CoinUpdater* c = n->GetComponent<CoinUpdater>()) m_DefaultCoinUpdater = c;
   });
 }
 
-void CollectableManager::ReturnLater(engine::SceneNode* icon) {
+void CollectableManager::ReturnLater(engine::SceneNode* icon, ePoolType kind) {
   if (s_ToReturn.capacity() < 64) s_ToReturn.reserve(64);
-  s_ToReturn.push_back(icon);
+  s_ToReturn.emplace_back(icon, kind);
 }
 
 void CollectableManager::Update() {
   if (s_ToReturn.empty()) return;
   PoolManager* pool = PoolManager::Instance();
-  for (const engine::Ref<engine::SceneNode>& ref : s_ToReturn) {
+  for (const auto& [ref, kind] : s_ToReturn) {
     engine::SceneNode* node = ref.Get();
     // Lent again and flying since: it is someone else's now.
     if (!node || node->ActiveInHierarchy()) continue;
-    if (pool) pool->Queue(ePoolType::CollectableUI, node);
+    if (pool) pool->Queue(kind, node);
   }
   s_ToReturn.clear();
 }

@@ -15,6 +15,7 @@
 #include "core/CollectableAnimationData.h"
 #include "core/Singleton.h"
 #include "core/eCollectableType.h"
+#include "core/pools/ePoolType.h"
 #include "engine/base/Math.h"
 #include "engine/ui/Ui.h"
 
@@ -35,6 +36,8 @@ class CollectableManager : public Singleton<CollectableManager> {
   bool m_IsOverrideCollectableParent = false;
   engine::Ref<engine::SceneNode> m_DefaultCollectableParent;
   engine::Ref<engine::UiRect> m_FlyLayer;
+  // The older coin counter under the HUD, when the scene has one.
+  engine::Ref<engine::Component> m_DefaultCoinUpdater;
 
   void SetRefs() override;
   void OnAwakeEvent() override { SetRefs(); }
@@ -42,7 +45,7 @@ class CollectableManager : public Singleton<CollectableManager> {
 
   // An icon switched off with its layer cannot go back to its pool in the middle of that
   // switch-off; it is given back at the next frame (unless it has been lent again by then).
-  static void ReturnLater(engine::SceneNode* i_Icon);
+  static void ReturnLater(engine::SceneNode* i_Icon, ePoolType i_Kind);
 
   CollectableUpdater* DefaultCollectableTarget(eCollectableType i_Type) const;
   engine::Canvas* HUDCanvas() const { return m_HUDCanvas.Get(); }
@@ -53,7 +56,7 @@ class CollectableManager : public Singleton<CollectableManager> {
                        engine::Vec3 i_Position);
 
  private:
-  static inline std::vector<engine::Ref<engine::SceneNode>> s_ToReturn;
+  static inline std::vector<std::pair<engine::Ref<engine::SceneNode>, ePoolType>> s_ToReturn;
 };
 
 }  // namespace VantrelSDKSlim::Collectable

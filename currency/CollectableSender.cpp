@@ -1,6 +1,7 @@
 #include "currency/CollectableSender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "audio/HapticManager.h"
@@ -105,7 +106,25 @@ std::string ShortNumber(long long n) {
   return out;
 }
 
-bool CollectableSenderBase::startSend(eCollectableType type, int amount, const SendAnimData& anim,
+CollectableSenderBase::Flight CollectableSenderBase::FlightOf(int amount, const SendAnimData& anim) {
+  Flight f;
+  f.Mode = anim.AnimMode;
+  f.Data = &anim.Active();
+  f.Split = SendSplit::For(amount, *f.Data);
+  f.DelayBetween = f.Data->DelayBetween;
+  f.DelayCurve = &f.Data->DelayCurve;
+  return f;
+}
+
+void CollectableSenderBase::book(int amount) {
+  if (StorageManager* storage = StorageManager::Instance()) storage->BookPendingCollectable(m_CollectableType, amount);
+}
+
+void CollectableSenderBase::creditNow(int amount) {
+  if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(m_CollectableType, amount);
+}
+
+bool CollectableSenderBase::startSend(eCollectableType type, int amount, const Flight& flight,
                                       const engine::UiRect* target, engine::Vec3 spawnCentre, engine::Vec2 spawnSize,
                                       Callback complete) {
   if (m_Sending) {
@@ -117,17 +136,16 @@ bool CollectableSenderBase::startSend(eCollectableType type, int amount, const S
   m_ReceivedCollectableAmount = 0;
   m_SentCollectableAmount = 0;
   m_SendCompleteCallback = std::move(complete);
-  m_Anim = &anim;
+  m_Flight = flight;
   m_Target = const_cast<engine::UiRect*>(target);
   m_SpawnCentre = spawnCentre;
   m_SpawnSize = spawnSize;
-  m_Split = SendSplit::For(amount, anim.Active());
+  m_Split = flight.Split;
   m_Next = 0;
   m_LandedCount = 0;
   m_InFlight.clear();
   if (m_InFlight.capacity() < 64) m_InFlight.reserve(64);
-  StorageManager* storage = StorageManager::Instance();
-  if (storage) storage->BookPendingCollectable(type, amount);
+  book(amount);
   m_Sending = true;
   if (!target || m_Split.Count == 0 || !IsActiveAndEnabled()) {
     finishNow();  // nowhere to fly to, or nothing to fly: the coins count at once
@@ -139,8 +157,6 @@ bool CollectableSenderBase::startSend(eCollectableType type, int amount, const S
 }
 
 void CollectableSenderBase::launchDue() {
-  const SendAnimData& anim = *m_Anim;
-  const SendAnimData::BaseAnimData& d = anim.Active();
   PoolManager* pool = PoolManager::Instance();
   CollectableManager* manager = CollectableManager::IsInstanceNull() ? nullptr : CollectableManager::Instance();
   engine::UiRect* layer = manager ? manager->FlyLayer() : nullptr;
@@ -148,26 +164,30 @@ void CollectableSenderBase::launchDue() {
     const int i = m_Next++;
     const int value = m_Split.Each + (i == m_Split.Count - 1 ? m_Split.Remainder : 0);
     m_SentCollectableAmount += value;
-    engine::SceneNode* node = pool ? pool->Dequeue(ePoolType::CollectableUI) : nullptr;
+    engine::SceneNode* node = pool ? pool->Dequeue(iconKind()) : nullptr;
     CollectableUI* icon = node ? node->GetComponent<CollectableUI>() : nullptr;
     engine::UiRect* target = m_Target.Get();
     engine::SceneNode* parent = layer ? layer->Node() : (target ? target->Node() : nullptr);
     if (!icon || !target || !parent->ActiveInHierarchy()) {
-      if (node && pool) pool->Queue(ePoolType::CollectableUI, node);
+      if (node && pool) pool->Queue(iconKind(), node);
       // No icon to carry it: the value lands now.
-      if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(m_CollectableType, value);
+      creditNow(value);
       landed(value);
     } else {
       node->SetParent(parent, true);
       icon->Value = value;
       icon->Initialize(m_SpawnCentre, m_SpawnSize, m_CollectableType);
       m_InFlight.push_back(icon);
-      icon->Send(target, anim.AnimMode, d, this);
+      icon->Send(target, m_Flight.Mode, *m_Flight.Data, this);
     }
     onLaunched();
     const float t = static_cast<float>(i) / static_cast<float>(m_Split.Count);
-    const float wait = d.DelayBetween * d.DelayCurve.Evaluate(t);
-    if (wait > 0) m_NextLaunch = Now() + wait;  // exactly 0: the next one leaves in this frame
+    const float wait = m_Flight.DelayBetween * (m_Flight.DelayCurve ? m_Flight.DelayCurve->Evaluate(t) : 1.0f);
+    if (wait > 0)
+      m_NextLaunch = Now() + wait;
+    else if (onePerFrame())
+      m_NextLaunch = std::nextafter(Now(), std::numeric_limits<double>::infinity());
+    // Exactly 0 otherwise: the next one leaves in this frame.
   }
 }
 
@@ -197,11 +217,12 @@ void CollectableSenderBase::landed(int value) {
     m_SendCompleteCallback = nullptr;
     if (done) done();
   }
-  if (Haptics().IsPlayHapticsOnReceive) haptic(complete);
+  playHaptic(complete);
 }
 
-void CollectableSenderBase::haptic(bool complete) {
+void CollectableSenderBase::playHaptic(bool complete) {
   const HapticsData& h = Haptics();
+  if (!h.IsPlayHapticsOnReceive) return;
   const double now = UnscaledNow();
   if (now < m_HapticUntil) return;
   m_HapticUntil = now + h.HapticsCooldown;
@@ -226,7 +247,7 @@ void CollectableSenderBase::finishNow() {
   const int unsent = m_CollectableAmount - m_SentCollectableAmount;
   m_Next = m_Split.Count;
   m_SentCollectableAmount = m_CollectableAmount;
-  if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(m_CollectableType, unsent);
+  creditNow(unsent);
   m_ReceivedCollectableAmount += unsent;
   if (m_Sending) {
     m_Sending = false;
@@ -261,7 +282,7 @@ void UniversalCollectableSender::Send(eCollectableType type, int amount, eCollec
     rect->AnchoredPosition = screen * (1.0f / (scale > 0 ? scale : 1.0f));
     size = rect->SizeDelta;
   }
-  startSend(type, amount, SendRecord(animType), counter ? counter->MoveTarget() : nullptr, {screen.x, screen.y, 0},
+  startSend(type, amount, FlightOf(amount, SendRecord(animType)), counter ? counter->MoveTarget() : nullptr, {screen.x, screen.y, 0},
             size, std::move(complete));
 }
 
@@ -310,7 +331,7 @@ void CollectableSender::Send(const engine::UiRect* spawn, Callback complete) {
   }
   const SendAnimData& anim = m_IsOverrideAnimData ? m_OverrideAnimData : SendRecord(m_AnimType);
   const engine::UiRect* from = spawn ? spawn : m_RectTransform.Get();
-  startSend(m_CollectableType, m_CollectableAmount, anim, counter ? counter->MoveTarget() : nullptr,
+  startSend(m_CollectableType, m_CollectableAmount, FlightOf(m_CollectableAmount, anim), counter ? counter->MoveTarget() : nullptr,
             CollectableUI::CentreOf(from), from ? from->Size() : engine::Vec2{80, 80}, std::move(complete));
 }
 

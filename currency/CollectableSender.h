@@ -7,6 +7,7 @@
 
 #include "core/CollectableAnimationData.h"
 #include "core/eCollectableType.h"
+#include "core/pools/ePoolType.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Ui.h"
 
@@ -44,13 +45,27 @@ class CollectableSenderBase : public engine::Component {
   void OnIconLanded(CollectableUI* i_Icon, int i_Value);
 
  protected:
+  // How a send flies: the flight record of its mode, the split, the pause between icons.
+  struct Flight {
+    SendAnimData::eAnimMode Mode = SendAnimData::eAnimMode::Burst;
+    const SendAnimData::BaseAnimData* Data = nullptr;
+    SendSplit Split;
+    float DelayBetween = 0;
+    const engine::AnimationCurve* DelayCurve = nullptr;
+  };
+  static Flight FlightOf(int i_Amount, const SendAnimData& i_Anim);
   // Starts a send from a world point; returns false when one is already running.
-  bool startSend(eCollectableType i_Type, int i_Amount, const SendAnimData& i_Anim, const engine::UiRect* i_Target,
+  bool startSend(eCollectableType i_Type, int i_Amount, const Flight& i_Flight, const engine::UiRect* i_Target,
                  engine::Vec3 i_SpawnCentre, engine::Vec2 i_SpawnSize, Callback i_CompleteCallback);
   virtual void onLaunched() {}
+  // The older coin widgets change these: their pool, their store key, one coin a frame.
+  virtual ePoolType iconKind() const { return ePoolType::CollectableUI; }
+  virtual void book(int i_Amount);
+  virtual void creditNow(int i_Amount);
+  virtual bool onePerFrame() const { return false; }
+  virtual void playHaptic(bool i_Complete);
   void landed(int i_Value);
   void finishNow();
-  void haptic(bool i_Complete);
 
   eCollectableType m_CollectableType = eCollectableType::Coin;
   Callback m_SendCompleteCallback;
@@ -61,15 +76,17 @@ class CollectableSenderBase : public engine::Component {
  private:
   void launchDue();
   bool m_Sending = false;
+  Flight m_Flight;
   SendSplit m_Split;
   int m_Next = 0;
   int m_LandedCount = 0;
   double m_NextLaunch = 0;
-  const SendAnimData* m_Anim = nullptr;
   engine::Ref<engine::UiRect> m_Target;
   engine::Vec3 m_SpawnCentre{};
   engine::Vec2 m_SpawnSize{};
   std::vector<engine::Ref<CollectableUI>> m_InFlight;
+
+ protected:
   double m_HapticUntil = -1;
 };
 

@@ -190,8 +190,12 @@ void CollectableUI::credit() {
   const eCollectableType type = m_CollectableType;
   CollectableSenderBase* sender = m_Sender.Get();
   m_Sender = nullptr;
-  if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(type, value);
+  CreditValue(type, value);
   if (sender) sender->OnIconLanded(this, value);
+}
+
+void CollectableUI::CreditValue(eCollectableType type, int value) {
+  if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(type, value);
 }
 
 void CollectableUI::LandNow() {
@@ -203,19 +207,19 @@ void CollectableUI::OnSendComplete() {
   m_Mode = eFlight::Idle;
   // Back to the pool first, so a completion that sends again can reuse this icon.
   engine::Ref<CollectableUI> self = this;
-  if (PoolManager* pool = PoolManager::Instance()) pool->Queue(ePoolType::CollectableUI, Node());
+  if (PoolManager* pool = PoolManager::Instance()) pool->Queue(PoolKind(), Node());
   if (self) credit();
 }
 
 void CollectableUI::OnReceiveComplete() {
   m_Mode = eFlight::Idle;
   m_Spray = nullptr;
-  if (PoolManager* pool = PoolManager::Instance()) pool->Queue(ePoolType::CollectableUI, Node());
+  if (PoolManager* pool = PoolManager::Instance()) pool->Queue(PoolKind(), Node());
 }
 
 void CollectableUI::OnDisable() {
   // Taken back before landing (a game reset, its layer switched off): the coins still count.
-  if (m_Mode != eFlight::Idle) CollectableManager::ReturnLater(Node());
+  if (m_Mode != eFlight::Idle) CollectableManager::ReturnLater(Node(), PoolKind());
   if (m_Mode == eFlight::Sending) {
     m_Mode = eFlight::Idle;
     credit();

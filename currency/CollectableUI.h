@@ -17,6 +17,7 @@
 #pragma once
 #include "core/CollectableAnimationData.h"
 #include "core/eCollectableType.h"
+#include "core/pools/ePoolType.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Ui.h"
@@ -51,6 +52,9 @@ class CollectableUI : public engine::Component {
   void LandNow();
   virtual void OnSendComplete();
   virtual void OnReceiveComplete();
+  // Where the icon's value goes when it lands, and which pool it comes from.
+  virtual void CreditValue(eCollectableType i_Type, int i_Value);
+  virtual ePoolType PoolKind() const { return ePoolType::CollectableUI; }
 
   // Where a rectangle's centre is in world units (screen pixels for screen canvases).
   static engine::Vec3 CentreOf(const engine::UiRect* rect);

@@ -10,6 +10,7 @@
 #include "currency/CollectableSender.h"
 #include "currency/CollectableUI.h"
 #include "currency/CollectableUpdater.h"
+#include "currency/CoinWidgets.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
@@ -436,6 +437,14 @@ void RegisterInterfacePrefabs() {
       {"CollectableUI", [](engine::Scene& s, SceneNode* p) { return BuildCollectableIcon(s, p); }});
   engine::PrefabRegistry::Register(
       {"CollectableEarnMessage", [](engine::Scene& s, SceneNode* p) { return BuildEarnMessage(s, p); }});
+  // The older presentation's flying coin: the same icon, paying into the single coin count.
+  engine::PrefabRegistry::Register({"EarnCoinUI", [](engine::Scene& s, SceneNode* p) {
+                                      SceneNode* n = s.CreateNode("EarnCoinUI", p);
+                                      n->AddComponent<engine::UiRect>()->SizeDelta = {80, 80};
+                                      Ui::Picture(n, "Coin", Color::White())->RaycastTarget = false;
+                                      n->AddComponent<VantrelSDKSlim::EarnCoinUI>();
+                                      return n;
+                                    }});
 }
 
 SceneNode* BuildHud(engine::Scene& scene) {
