@@ -17,6 +17,7 @@
 #include "currency/CollectableSender.h"
 #include "currency/CollectableUI.h"
 #include "currency/CollectableUpdater.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -277,6 +278,60 @@ TEST_F(CoinFlightTest, NoCounterOrAnEmptyPoolCreditsAtOnce) {
   EXPECT_EQ(Coins(), 215);
   EXPECT_EQ(m_Done, 1);
   for (engine::SceneNode* n : lent) pool->Queue(ePoolType::CollectableUI, n);
+}
+
+// Landings tick, at most one haptic per cooldown; the completion's tick falls in the last window.
+TEST_F(CoinFlightTest, LandingsInsideTheCooldownGiveOneHaptic) {
+  HapticsData& h = ConfigSections::Get<HUDVariablesEditor>()->AnimationData.Haptics;
+  Frames(300);  // past the start screen's tap, whose button ticks too
+  struct Case {
+    float cooldown;
+    float delay;  // between launches, so between landings
+    int icons;
+    int haptics;
+    engine::HapticTypes last;
+  } cases[] = {
+      {0.05f, 0, 3, 1, engine::HapticTypes::Selection},         // all land in one frame
+      {0.05f, 0.1f, 3, 3, engine::HapticTypes::MediumImpact},  // far apart: the last one is the completion
+      {10, 0.1f, 3, 1, engine::HapticTypes::Selection},         // the completion's tick is dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay);
+    h.HapticsCooldown = c.cooldown;
+    Record().BurstAnimMode.DelayBetween = c.delay;
+    Record().BurstAnimMode.MaxAmount = c.icons;
+    Frames(120);  // the previous case's window closes
+    engine::Haptics::Reset();
+    m_Done = 0;
+    Send(10 * c.icons);
+    FlyUntilDone();
+    EXPECT_EQ(engine::Haptics::PlayCount(), c.haptics);
+    EXPECT_EQ(engine::Haptics::LastPattern(), c.last);
+  }
+}
+
+// The first active counter of a type in hierarchy order is the default; an inactive one counts
+// only under the override parent.
+TEST_F(CoinFlightTest, TheFirstActiveCounterIsTheDefault) {
+  engine::Scene& scene = m_Engine->GetScene();
+  engine::SceneNode* hud = Manager()->HUDCanvas()->Node();
+  engine::SceneNode* extra = scene.CreateNode("Extra Counters", hud);
+  auto add = [&](const char* name, bool active) {
+    engine::SceneNode* n = scene.CreateNode(name, extra);
+    n->AddComponent<engine::UiRect>();
+    auto* u = n->AddComponent<CollectableUpdater>();
+    n->SetActive(active);
+    return u;
+  };
+  CollectableUpdater* hidden = add("Hidden", false);
+  add("Second", true);
+  extra->SetSiblingIndex(0);  // before the HUD's own counter in hierarchy order
+  Manager()->SetRefs();
+  EXPECT_EQ(Counter()->Node()->Name(), "Second") << "the hidden one is skipped";
+  Manager()->m_IsOverrideCollectableParent = true;
+  Manager()->m_DefaultCollectableParent = extra;
+  Manager()->SetRefs();
+  EXPECT_EQ(Counter(), hidden) << "under the override parent inactive counters count too";
 }
 
 TEST_F(CoinFlightTest, WhatAKilledRunLeftPendingIsPaidAtTheNextStart) {
