@@ -157,8 +157,8 @@ std::string_view PendingKey(Collectable::eCollectableType t) {
 int StorageManagerBase::PendingCollectable(eCollectableType t) const { return getInt(PendingKey(t), 0, kCoins); }
 
 void StorageManagerBase::BookPendingCollectable(eCollectableType t, int amount) {
-  if (amount == 0) return;
-  setInt(PendingKey(t), Clamped(int64_t{PendingCollectable(t)} + amount, 0, kCoins.max));
+  if (amount != 0) setInt(PendingKey(t), Clamped(int64_t{PendingCollectable(t)} + amount, 0, kCoins.max));
+  OnCollectablePayoutBooked.Raise(t, amount);
 }
 
 void StorageManagerBase::LandCollectable(eCollectableType t, int amount) {

@@ -32,6 +32,8 @@ class StorageManagerBase : public Singleton<StorageManager> {
 
   static inline engine::Event<int> OnCoinsAmountChanged;
   static inline engine::Event<eCollectableType, int, int> OnCollectableAmountChanged;
+  // A payout decided (type, amount): raised once per send when it is booked, before any landing.
+  static inline engine::Event<eCollectableType, int> OnCollectablePayoutBooked;
 
   // Settings and per-run values.
   int DefaultStartlevel = 1;

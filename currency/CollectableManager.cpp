@@ -88,7 +88,10 @@ void CollectableManager::SendCollectables(eCollectableType type, int amount, eCo
     return;
   }
   // No sender to fly them: the coins count at once.
-  if (StorageManager* storage = StorageManager::Instance()) storage->LandCollectable(type, amount);
+  if (StorageManager* storage = StorageManager::Instance()) {
+    storage->BookPendingCollectable(type, amount);
+    storage->LandCollectable(type, amount);
+  }
 }
 
 void CollectableManager::ShowEarnMessage(eCollectableType type, int amount, eCollectableEarnMessageAnimType animType,

@@ -118,6 +118,8 @@ class CoinFlightTest : public tilefall::testing::GameFixture {
     auto t = StorageManagerBase::OnCollectableAmountChanged.Add(
         [this](eCollectableType, int earn, int) { m_Steps.push_back(earn); });
     m_Token = t;
+    m_BookedToken = StorageManagerBase::OnCollectablePayoutBooked.Add(
+        [this](eCollectableType, int amount) { m_Booked.push_back(amount); });
     // Quick flights, so a test sees them land.
     SendAnimData& d = Record();
     d.AnimMode = SendAnimData::eAnimMode::Burst;
@@ -131,6 +133,7 @@ class CoinFlightTest : public tilefall::testing::GameFixture {
   }
   void TearDown() override {
     StorageManagerBase::OnCollectableAmountChanged.Remove(m_Token);
+    StorageManagerBase::OnCollectablePayoutBooked.Remove(m_BookedToken);
     GameFixture::TearDown();
   }
   static SendAnimData& Record() {
@@ -150,8 +153,9 @@ class CoinFlightTest : public tilefall::testing::GameFixture {
   }
 
   std::vector<int> m_Steps;
+  std::vector<int> m_Booked;
   int m_Done = 0;
-  engine::EventToken m_Token{};
+  engine::EventToken m_Token{}, m_BookedToken{};
 };
 
 TEST_F(CoinFlightTest, TheSceneHasOneCounterASenderAndAFlyLayerAboveTheMenus) {
@@ -169,7 +173,9 @@ TEST_F(CoinFlightTest, LandingsRaiseTheCounterStepByStepAndCompleteAfterTheLast)
                  [&] { stepsAtCompletion = static_cast<int>(m_Steps.size()), ++m_Done; });
   EXPECT_EQ(Coins(), 0) << "nothing counts before it lands";
   EXPECT_EQ(Pending(), 95);
+  EXPECT_EQ(m_Booked, (std::vector<int>{95})) << "the payout is announced once, when it is decided";
   FlyUntilDone();
+  EXPECT_EQ(m_Booked.size(), 1u) << "landings are not payouts";
   EXPECT_EQ(m_Steps, (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 15}));
   EXPECT_EQ(stepsAtCompletion, 9) << "the completion runs when the ninth lands";
   EXPECT_EQ(m_Done, 1);
