@@ -54,6 +54,11 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   const std::string themesPath = "$.Customization.LevelThemeParameters.m_Themes";
 
   if (themes.empty()) return Fault(store, gc, themesPath, "at least one level theme is needed");
+  // The heads-up counter and every coin send use the Coin type; its record gives the icon and the
+  // starting amount.
+  if (!cfg->HUD.CollectableData.count(VantrelSDKSlim::Collectable::eCollectableType::Coin))
+    return Fault(store, gc, "$.HUD.CollectableData.Coin",
+                 "the Coin type is used by the counter and every coin send and needs a record");
   int setIndex = 0;
   for (const auto& [theme, set] : images) {
     if (set.Sprites.size() < 2)

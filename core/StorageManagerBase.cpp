@@ -46,6 +46,7 @@ void StorageManagerBase::increment(std::string_view key, Range range) {
 void StorageManagerBase::OnAwakeEvent() {
   Singleton<StorageManager>::OnAwakeEvent();
   increment("GameLaunchCount", kCount);
+  SettlePendingCollectables();
 }
 
 void StorageManagerBase::Update() {
@@ -142,6 +143,35 @@ void StorageManagerBase::AddCollectable(eCollectableType t, int add) {
 
 void StorageManagerBase::SubtractCollectable(eCollectableType t, int sub) {
   SetCollectable(t, Clamped(int64_t{GetCollectable(t)} - sub, INT_MIN, kCoins.max));
+}
+
+namespace {
+std::string_view PendingKey(Collectable::eCollectableType t) {
+  switch (t) {
+    case Collectable::eCollectableType::Coin: return "CoinPending";
+  }
+  return "CoinPending";
+}
+}  // namespace
+
+int StorageManagerBase::PendingCollectable(eCollectableType t) const { return getInt(PendingKey(t), 0, kCoins); }
+
+void StorageManagerBase::BookPendingCollectable(eCollectableType t, int amount) {
+  if (amount != 0) setInt(PendingKey(t), Clamped(int64_t{PendingCollectable(t)} + amount, 0, kCoins.max));
+  OnCollectablePayoutBooked.Raise(t, amount);
+}
+
+void StorageManagerBase::LandCollectable(eCollectableType t, int amount) {
+  const int pending = PendingCollectable(t);
+  if (pending != 0 || amount != 0) setInt(PendingKey(t), Clamped(int64_t{pending} - amount, 0, kCoins.max));
+  AddCollectable(t, amount);
+}
+
+int StorageManagerBase::SettlePendingCollectables() {
+  const int pending = PendingCollectable(eCollectableType::Coin);
+  if (pending <= 0) return 0;
+  LandCollectable(eCollectableType::Coin, pending);
+  return pending;
 }
 
 void StorageManagerBase::ClearAllPrefs() {

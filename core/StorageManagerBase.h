@@ -32,6 +32,8 @@ class StorageManagerBase : public Singleton<StorageManager> {
 
   static inline engine::Event<int> OnCoinsAmountChanged;
   static inline engine::Event<eCollectableType, int, int> OnCollectableAmountChanged;
+  // A payout decided (type, amount): raised once per send when it is booked, before any landing.
+  static inline engine::Event<eCollectableType, int> OnCollectablePayoutBooked;
 
   // Settings and per-run values.
   int DefaultStartlevel = 1;
@@ -84,6 +86,16 @@ class StorageManagerBase : public Singleton<StorageManager> {
   virtual void SetCollectable(eCollectableType i_CollectableType, int i_Amount);
   void AddCollectable(eCollectableType i_CollectableType, int i_AddAmount);
   void SubtractCollectable(eCollectableType i_CollectableType, int i_SubtractAmount);
+  // The coin ledger of payouts still on their way (icons in the air). A send books its whole
+  // amount as pending; each landing adds its share to the amount and takes it off the pending
+  // in the same frame, so both reach the store in one transaction and a kill at any moment
+  // leaves amount + pending equal to what was paid. What a killed run left pending is paid at
+  // the next start.
+  int PendingCollectable(eCollectableType i_CollectableType) const;
+  void BookPendingCollectable(eCollectableType i_CollectableType, int i_Amount);
+  void LandCollectable(eCollectableType i_CollectableType, int i_Amount);
+  // Pays out whatever a previous run left pending; returns the amount paid.
+  int SettlePendingCollectables();
   void ClearAllPrefs();
   void OpenPersistentPath();
 

@@ -28,7 +28,7 @@ using Coin = VantrelSDKSlim::Collectable::eCollectableType;
 const char* const kKeys[] = {"GameLaunchCount", "IsGDPRConsentGiven", "CurrentLevelAttempts", "TotalAttempts",
                              "TotalGameWins", "HighScore", "HighScoreLevel", "CoinsAmount", "Coin", "IsMusicMuted",
                              "IsSFXMuted", "IsVibrationOn", "TotalVideosWatched", "TotalInterstitialsWatched",
-                             "ExtendedVariablePersistent"};
+                             "ExtendedVariablePersistent", "CoinPending"};
 
 int AnInt(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 3)) {
@@ -54,7 +54,7 @@ void ReadEverything(const StorageManager& s) {
                 s.TotalGameWins(), s.HighScore(), s.HighScoreLevel(), s.CoinsAmount(), int(s.IsMusicMuted()),
                 int(s.IsSFXMuted()), int(s.IsVibrationOn()), s.TotalVideosWatched(), s.TotalInterstitialsWatched(),
                 s.CurrentLevel(), s.CurrentScore(), int(s.IsFirstAttempt()), int(s.IsFirstLaunch()),
-                s.GetCollectable(Coin::Coin), s.ExtendedVariablePersistent()})
+                s.GetCollectable(Coin::Coin), s.PendingCollectable(Coin::Coin), s.ExtendedVariablePersistent()})
     sum += static_cast<unsigned>(v);
   volatile unsigned sink = sum;
   (void)sink;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->SetCurrentLevel(s->HighScoreLevel());
     ReadEverything(*s);
     while (in.remaining_bytes() > 0) {
-      switch (in.ConsumeIntegralInRange(0, 9)) {
+      switch (in.ConsumeIntegralInRange(0, 10)) {
         case 0: {  // a win
           if (s->CurrentLevel() == INT_MAX) break;  // no level follows
           s->SetGameWonSessionAttempts(s->GameWonSessionAttempts() + 1);
@@ -112,6 +112,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: s->SetCurrentScore(AnAmount(in)); break;
         case 7: Store(in, prefs); break;  // the store changes under the manager
         case 8: s->ClearAllPrefs(); break;
+        case 9: {  // coins sent, then landing: stored + pending gains exactly the amount
+          const int a = AnAmount(in);
+          auto held = [&] { return int64_t{s->GetCollectable(Coin::Coin)} + s->PendingCollectable(Coin::Coin); };
+          // Exact only while both stored values are ones the game writes, far from the top.
+          auto plain = [&](const char* key) {
+            return prefs.HasKey(key) && prefs.GetInt(key, -1) >= 0 && prefs.GetInt(key, -1) <= 500'000'000;
+          };
+          const bool exact = plain("Coin") && (!prefs.HasKey("CoinPending") || plain("CoinPending"));
+          const int64_t before = held();
+          s->BookPendingCollectable(Coin::Coin, a);
+          if (exact && held() != before + a) Fault("stored + pending after a send", int(held()), int(before + a));
+          s->LandCollectable(Coin::Coin, a);
+          if (exact && held() != before + a) Fault("stored + pending after the landing", int(held()), int(before + a));
+          if (s->SettlePendingCollectables() < 0 || s->PendingCollectable(Coin::Coin) != 0)
+            Fault("pending after settling", s->PendingCollectable(Coin::Coin), 0);
+          break;
+        }
         default: ReadEverything(*s); break;
       }
     }

@@ -696,6 +696,21 @@ void Renderer::gatherUi(Scene& scene) {
         push(plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}),
              image.Sliced ? f.SliceUvScratch[i] : p, item.Color);
       }
+    } else if (item.Particles) {
+      const UiParticles& ps = *item.Particles;
+      const bool plain = ps.Sprite.empty();
+      const void* tex = plain ? nullptr : &sprite(ps.Sprite, true);
+      constexpr float kDeg = 3.14159265358979f / 180.0f;
+      for (const UiParticles::Particle& p : ps.Particles()) {
+        const float half = ps.SizeOf(p) * 0.5f;
+        const float c = std::cos(p.Rotation * kDeg) * half, s = std::sin(p.Rotation * kDeg) * half;
+        const Vec2 corner[4] = {p.Position + Vec2{-c + s, -s - c}, p.Position + Vec2{c + s, s - c},
+                                p.Position + Vec2{c - s, s + c}, p.Position + Vec2{-c - s, -s + c}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const Color col{item.Color.r, item.Color.g, item.Color.b, item.Color.a * ps.AlphaOf(p)};
+        for (int k : {0, 1, 2, 0, 2, 3})
+          push(plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite, tex, toScreen(corner[k]), uv[k], col);
+      }
     } else if (item.Text) {
       const Font* font = item.Text->ResolveFont();
       f.GlyphScratch.clear();

@@ -50,10 +50,11 @@ void UiDrawList::visit(const SceneNode* node, const UiPlacement& placement, floa
     item.Graphic = graphic;
     item.Image = dynamic_cast<const engine::Image*>(graphic);
     item.Text = dynamic_cast<const engine::Text*>(graphic);
+    item.Particles = dynamic_cast<const engine::UiParticles*>(graphic);
     item.Placement = placement;
     Color t = graphic->Tint, s = graphic->StateTint;
     item.Color = {t.r * s.r, t.g * s.g, t.b * s.b, t.a * s.a * alpha};
-    item.Raycastable = raycasts && graphic->RaycastTarget;
+    item.Raycastable = !item.Particles && raycasts && graphic->RaycastTarget;
   }
   UiPlacement child;
   for (int i = 0; i < node->ChildCount(); ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiParticles.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ struct UiDrawItem {
   const engine::Graphic* Graphic = nullptr;
   const engine::Image* Image = nullptr;  // set when the graphic is an Image
   const engine::Text* Text = nullptr;    // set when the graphic is a Text
+  const engine::UiParticles* Particles = nullptr;  // set for a UI-layer particle burst
   UiPlacement Placement;
   engine::Color Color;                 // Tint x StateTint x group alpha
   bool Raycastable = false;    // RaycastTarget and no group above stops ray casts

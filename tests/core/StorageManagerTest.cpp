@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/ConfigSections.h"
+#include "core/HUDVariablesEditor.h"
 #include "core/PrefsBool.h"
 #include "core/StorageManagerBase.h"
 #include "support/GameFixture.h"
@@ -78,18 +80,33 @@ TEST_F(StorageTest, CollectableWritesRaiseDifferenceAndResult) {
   StorageManagerBase::OnCollectableAmountChanged.Remove(t);
 }
 
-TEST_F(StorageTest, CoinsWithoutCollectablesUseTheirOwnKeyAndEvent) {
-  // The shipped configuration keeps the older single coin count.
-  int coinEvents = 0, collectableEvents = 0, last = 0;
-  auto t1 = StorageManagerBase::OnCoinsAmountChanged.Add([&](int v) { ++coinEvents; last = v; });
-  auto t2 = StorageManagerBase::OnCollectableAmountChanged.Add([&](eCollectableType, int, int) { ++collectableEvents; });
-  S()->SetCoinsAmount(50);
-  EXPECT_EQ(Prefs().GetInt("CoinsAmount", 0), 50);
-  EXPECT_EQ(coinEvents, 1);
-  EXPECT_EQ(last, 50);
-  EXPECT_EQ(collectableEvents, 0);
-  StorageManagerBase::OnCoinsAmountChanged.Remove(t1);
-  StorageManagerBase::OnCollectableAmountChanged.Remove(t2);
+// The coin count follows the presentation switch: the collectable "Coin" (the shipped one) or
+// the older single count under its own key and event.
+TEST_F(StorageTest, CoinsFollowThePresentationSwitch) {
+  ASSERT_TRUE(ConfigSections::Get<HUDVariablesEditor>()->IsUseCollectables) << "the shipped data uses collectables";
+  struct Case {
+    bool useCollectables;
+    const char* key;
+    int coinEvents;
+    int collectableEvents;
+  } cases[] = {{false, "CoinsAmount", 1, 0}, {true, "Coin", 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ConfigSections::Get<HUDVariablesEditor>()->IsUseCollectables = c.useCollectables;
+    Prefs().DeleteAll();
+    int coinEvents = 0, collectableEvents = 0, last = 0;
+    auto t1 = StorageManagerBase::OnCoinsAmountChanged.Add([&](int v) { ++coinEvents; last = v; });
+    auto t2 = StorageManagerBase::OnCollectableAmountChanged.Add(
+        [&](eCollectableType, int, int v) { ++collectableEvents, last = v; });
+    S()->SetCoinsAmount(50);
+    EXPECT_EQ(Prefs().GetInt(c.key, 0), 50);
+    EXPECT_EQ(S()->CoinsAmount(), 50);
+    EXPECT_EQ(coinEvents, c.coinEvents);
+    EXPECT_EQ(collectableEvents, c.collectableEvents);
+    EXPECT_EQ(last, 50);
+    StorageManagerBase::OnCoinsAmountChanged.Remove(t1);
+    StorageManagerBase::OnCollectableAmountChanged.Remove(t2);
+  }
 }
 
 TEST_F(StorageTest, InterstitialCoolDownCountsDownBySlightlyMoreThanSeconds) {

@@ -32,9 +32,11 @@ int Usage(const char* why) {
 
 // The limits the data sets: a round is a fixed cycle of timed phases, so a level's time bounds
 // its rounds too.
-bool ReadLimits(const std::string& dataDir, double minutes, Limits& limits, std::string* error) {
-  engine::AssetStore store(dataDir.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(dataDir));
-  const VantrelSDKSlim::GameConfig* config = store.Load<VantrelSDKSlim::GameConfig>();
+// The store stays loaded while the stored values are read, so they are read through the same
+// configuration as the game's (which coin presentation, the initial coins).
+bool ReadLimits(engine::AssetStore& store, double minutes, Limits& limits, std::string* error) {
+  engine::AssetStore::SetCurrent(&store);
+  const VantrelSDKSlim::GameConfig* config = VantrelSDKSlim::GameConfig::Instance();
   const tilefall::SceneSettings* scene = config ? store.Load<tilefall::SceneSettings>() : nullptr;
   if (!scene) {
     *error = store.LastError() ? store.LastError()->What() : "cannot read the data";
@@ -44,6 +46,9 @@ bool ReadLimits(const std::string& dataDir, double minutes, Limits& limits, std:
   const double round =
       play.BetweenRoundsDuration + play.ShowImagesDuration + play.ShowTargetDuration + play.PlatformFallingDuration;
   limits.StartLevel = scene->StorageManager.DefaultStartlevel;
+  if (auto coin = config->HUD.CollectableData.find(VantrelSDKSlim::Collectable::eCollectableType::Coin);
+      coin != config->HUD.CollectableData.end())
+    limits.InitialCoins = coin->second.InitialValue;
   limits.MaxSeconds = minutes * 60;
   limits.MaxRounds = round > 0 ? static_cast<int>(std::floor(limits.MaxSeconds / round)) : 0;
   limits.BatchCutOff = tilefall::BatchRecorder().LevelTimeLimit;
@@ -72,6 +77,7 @@ bool ReadStored(const std::string& path, int startLevel, Stored& out, std::strin
     out.Launches = storage.GameLaunchCount();
     out.HighScore = storage.HighScore();
     out.Coins = storage.CoinsAmount();
+    out.CoinsPending = storage.PendingCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin);
     out.VideosWatched = storage.TotalVideosWatched();
     out.InterstitialsWatched = storage.TotalInterstitialsWatched();
   }
@@ -104,7 +110,8 @@ int main(int argc, char** argv) {
   Limits limits;
   limits.LevelsWanted = static_cast<int>(levels);
   std::string error;
-  if (!ReadLimits(dataDir, minutes, limits, &error)) return Usage(error.c_str());
+  engine::AssetStore assets(dataDir.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(dataDir));
+  if (!ReadLimits(assets, minutes, limits, &error)) return Usage(error.c_str());
   std::ifstream in(reportPath, std::ios::binary);
   if (!in) return Usage(("cannot read " + reportPath).c_str());
   std::stringstream text;
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
   std::vector<Violation> found = CheckLevels(report, limits);
   for (Violation& v : CheckStored(report, stored, limits)) found.push_back(std::move(v));
   std::string note;
-  for (Violation& v : CheckCoinLedger(report, stored, &note)) found.push_back(std::move(v));
+  for (Violation& v : CheckCoinLedger(report, stored, limits, &note)) found.push_back(std::move(v));
   for (const Violation& v : found) {
     if (v.Place > 0 && v.Place <= static_cast<int>(report.levels.size()))
       std::printf("level %d of the batch (stored level %d): %s\n", v.Place, report.levels[v.Place - 1].level,
@@ -137,5 +144,6 @@ int main(int argc, char** argv) {
   std::printf("%zu levels, %d won, up to level %d; at most %d rounds (limit %d) and %.1f s (limit %.0f s); %s\n",
               report.levels.size(), won, stored.Level, rounds, limits.MaxRounds, longest,
               std::min(limits.MaxSeconds, limits.BatchCutOff), note.c_str());
+  engine::AssetStore::SetCurrent(nullptr);
   return found.empty() ? 0 : 1;
 }

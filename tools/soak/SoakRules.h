@@ -27,13 +27,16 @@ struct ReportLevel {
   double duration = 0;
   int kicks = 0;
   int bots_fallen = 0;
-  TF_FIELDS(level, theme, grid, bots, rounds, result, duration, kicks, bots_fallen)
+  std::optional<int64_t> coins;  // paid in the level, once the end screens pay
+  TF_FIELDS(level, theme, grid, bots, rounds, result, duration, kicks, bots_fallen, coins)
 };
 
 struct Report {
   uint64_t seed = 0;
   std::vector<ReportLevel> levels;
-  TF_FIELDS(seed, levels)
+  std::optional<int64_t> coins_paid;  // the sum of the levels' coins
+  std::optional<int64_t> balance;     // the stored coins when the batch ended
+  TF_FIELDS(seed, levels, coins_paid, balance)
 };
 
 // What the store holds once the batch has ended.
@@ -45,6 +48,7 @@ struct Stored {
   int Launches = 0;
   int HighScore = 0;
   int Coins = 0;
+  int CoinsPending = 0;  // paid, still in the air when the run stopped
   int VideosWatched = 0;
   int InterstitialsWatched = 0;
 };
@@ -52,6 +56,7 @@ struct Stored {
 struct Limits {
   int LevelsWanted = 0;
   int StartLevel = 1;        // a fresh store's first level
+  int InitialCoins = 0;      // a fresh store's coins
   int MaxRounds = 0;         // no level plays more rounds
   double MaxSeconds = 0;     // nor lasts longer: past this it hangs
   double BatchCutOff = 0;    // the batch ends a level still running then, as lost
@@ -120,6 +125,7 @@ inline std::vector<Violation> CheckStored(const Report& report, const Stored& st
                              {"launches", stored.Launches},
                              {"high score", stored.HighScore},
                              {"coins", stored.Coins},
+                             {"coins in the air", stored.CoinsPending},
                              {"videos watched", stored.VideosWatched},
                              {"interstitials watched", stored.InterstitialsWatched}})
     if (value < 0) fail(std::string(name) + " " + std::to_string(value) + " is below 0");
@@ -149,11 +155,40 @@ inline std::vector<Violation> CheckStored(const Report& report, const Stored& st
   return out;
 }
 
-// Coins earned and spent against the stored amount. There is no currency yet, so there is
-// nothing to balance: this says so, and is where the ledger's rule goes once coins exist.
-inline std::vector<Violation> CheckCoinLedger(const Report&, const Stored&, std::string* note) {
-  *note = "coins: no currency yet, the ledger has nothing to balance";
-  return {};
+// Coins paid against the stored amount: the store holds the fresh store's coins plus what the
+// report says was paid, to the coin (nothing is spent in a batch), counting coins still in the
+// air (paid at the next start). A report that pays nothing yet balances against the initial
+// coins. `note` sums it up for the closing line.
+inline std::vector<Violation> CheckCoinLedger(const Report& report, const Stored& stored, const Limits& limits,
+                                              std::string* note) {
+  std::vector<Violation> out;
+  int64_t levelSum = 0;
+  bool perLevel = false;
+  for (size_t i = 0; i < report.levels.size(); ++i) {
+    const std::optional<int64_t>& c = report.levels[i].coins;
+    if (!c) continue;
+    perLevel = true;
+    levelSum += *c;
+    if (*c < 0) out.push_back({static_cast<int>(i) + 1, "paid " + std::to_string(*c) + " coins"});
+  }
+  const int64_t paid = report.coins_paid ? *report.coins_paid : levelSum;
+  if (report.coins_paid && perLevel && *report.coins_paid != levelSum)
+    out.push_back({0, "coins: the report pays " + std::to_string(*report.coins_paid) + " in all but its levels add up to " +
+                          std::to_string(levelSum)});
+  const int64_t held = int64_t{stored.Coins} + stored.CoinsPending;
+  const int64_t expected = int64_t{limits.InitialCoins} + paid;
+  if (held != expected)
+    out.push_back({0, "coins: the store holds " + std::to_string(stored.Coins) + " (+" +
+                          std::to_string(stored.CoinsPending) + " in the air), not " + std::to_string(expected) + " (" +
+                          std::to_string(limits.InitialCoins) + " to start with and " + std::to_string(paid) +
+                          " paid)"});
+  if (report.balance && *report.balance != held)
+    out.push_back({0, "coins: the report's balance is " + std::to_string(*report.balance) + ", the store holds " +
+                          std::to_string(held)});
+  *note = "coins: " + std::to_string(paid) + " paid, " + std::to_string(stored.Coins) + " stored" +
+          (stored.CoinsPending ? " (+" + std::to_string(stored.CoinsPending) + " in the air)" : std::string()) +
+          (out.empty() ? ", balanced" : ", NOT balanced");
+  return out;
 }
 
 }  // namespace tilefall::soak

@@ -65,6 +65,9 @@ void HUDManager::SetRefs() {
   m_LevelText = ExtensionMethods::FindDeepChild<engine::Text>(self, "Level ID");
   m_ProgressBar = ExtensionMethods::FindDeepChild<ProgressBar>(self, "ProgressBar");
   m_CoinsTarget = ExtensionMethods::FindDeepChild<engine::UiRect>(self, "Coins Target");
+  m_CoinsMoveTarget = m_CoinsTarget ? ExtensionMethods::FindDeepChild<engine::UiRect>(m_CoinsTarget->Node(),
+                                                                                     "Collectable Move Target")
+                                    : nullptr;
   m_Canvas = self->GetComponent<engine::Canvas>();
   m_CanvasGroup = self->GetComponentInChildren<engine::CanvasGroup>(true);
 }

@@ -10,8 +10,8 @@
 //  - Presses of kKeyboardFingerId are never forwarded: whoever presses that finger calls the
 //    input manager itself.
 //  - A new Open / Close stops the fade still running, so the last call decides the alpha.
-//  - The coin counter widget comes with the currency; until then only its landing point
-//    ("Coins Target", may be absent) is kept, and DefaultCoinsTarget returns it.
+//  - The coin counter sits on "Coins Target" (may be absent); DefaultCoinsTarget is where coins
+//    land: its "Collectable Move Target" when it has one, else the rectangle itself.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -36,6 +36,7 @@ class HUDManager : public Singleton<HUDManager> {
   engine::Ref<engine::Text> m_LevelText;         // "Level ID"
   engine::Ref<ProgressBar> m_ProgressBar;        // "ProgressBar"
   engine::Ref<engine::UiRect> m_CoinsTarget;     // "Coins Target"
+  engine::Ref<engine::UiRect> m_CoinsMoveTarget;  // its "Collectable Move Target"
   engine::Ref<engine::Canvas> m_Canvas;          // on this node
   engine::Ref<engine::CanvasGroup> m_CanvasGroup;  // the first one at or under this node
 
@@ -58,7 +59,9 @@ class HUDManager : public Singleton<HUDManager> {
   void InputDown(const engine::PointerEventData& i_Event);
   void InputUp(const engine::PointerEventData& i_Event);
 
-  engine::UiRect* DefaultCoinsTarget() const { return m_CoinsTarget.Get(); }
+  engine::UiRect* DefaultCoinsTarget() const {
+    return m_CoinsMoveTarget ? m_CoinsMoveTarget.Get() : m_CoinsTarget.Get();
+  }
 
  private:
   struct Forwarder;

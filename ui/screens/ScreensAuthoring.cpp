@@ -5,6 +5,13 @@
 #include <string>
 
 #include "core/debug/FPSManager.h"
+#include "currency/CollectableEarnMessage.h"
+#include "currency/CollectableManager.h"
+#include "currency/CollectableSender.h"
+#include "currency/CollectableUI.h"
+#include "currency/CollectableUpdater.h"
+#include "currency/CoinWidgets.h"
+#include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
@@ -50,6 +57,8 @@ constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kLeft{0, 0.5f};
+constexpr Vec2 kRight{1, 0.5f};
 
 constexpr Vec2 kReference{1080, 1920};
 // The consent panel is raised so that it and its shadow end above the start screen's button
@@ -395,8 +404,47 @@ std::vector<std::string> SharedTapNames(const engine::Scene& scene) {
   return out;
 }
 
+// A flying coin: its picture and rectangle are set by the sender at each launch.
+SceneNode* BuildCollectableIcon(engine::Scene& scene, SceneNode* parent) {
+  SceneNode* n = scene.CreateNode("CollectableUI", parent);
+  n->AddComponent<engine::UiRect>()->SizeDelta = {80, 80};
+  Ui::Picture(n, "Coin", Color::White())->RaycastTarget = false;
+  n->AddComponent<VantrelSDKSlim::Collectable::CollectableUI>();
+  return n;
+}
+
+// "+N" with the coin, rising over the play; its particles are UI quads, so they draw with it.
+SceneNode* BuildEarnMessage(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* n = scene.CreateNode("CollectableEarnMessage", parent);
+  n->AddComponent<engine::UiRect>()->SizeDelta = {260, 90};
+  SceneNode* content = ui.Stretch("Content", n);
+  content->AddComponent<engine::CanvasGroup>()->BlocksRaycasts = false;
+  Ui::Rounded(ui.Stretch("Background", content), "UI/Panel", Color(0, 0, 0, 0.5f), 40)->SetEnabled(false);
+  Ui::Label(ui.Rect("Text", content, kCentre, {-30, 0}, {180, 90}), "+{0}", 64, Color::White(), true);
+  Ui::Picture(ui.Rect("Icon", content, kCentre, {90, 0}, {70, 70}), "Coin", Color::White());
+  auto* particles = ui.Stretch("Earn Particles", n)->AddComponent<engine::UiParticles>();
+  particles->Sprite = "Coin";
+  particles->StartSize = {36, 36};
+  particles->RaycastTarget = false;
+  n->AddComponent<VantrelSDKSlim::Collectable::CollectableEarnMessage>();
+  return n;
+}
+
 void RegisterInterfacePrefabs() {
   engine::PrefabRegistry::Register({"FPSCounter", [](engine::Scene& s, SceneNode* p) { return BuildFpsCounter(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"CollectableUI", [](engine::Scene& s, SceneNode* p) { return BuildCollectableIcon(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"CollectableEarnMessage", [](engine::Scene& s, SceneNode* p) { return BuildEarnMessage(s, p); }});
+  // The older presentation's flying coin: the same icon, paying into the single coin count.
+  engine::PrefabRegistry::Register({"EarnCoinUI", [](engine::Scene& s, SceneNode* p) {
+                                      SceneNode* n = s.CreateNode("EarnCoinUI", p);
+                                      n->AddComponent<engine::UiRect>()->SizeDelta = {80, 80};
+                                      Ui::Picture(n, "Coin", Color::White())->RaycastTarget = false;
+                                      n->AddComponent<VantrelSDKSlim::EarnCoinUI>();
+                                      return n;
+                                    }});
 }
 
 SceneNode* BuildHud(engine::Scene& scene) {
@@ -427,8 +475,17 @@ SceneNode* BuildHud(engine::Scene& scene) {
   SceneNode* level = ui.Rect("Level ID", group, kTop, {0, -130}, {600, 130});
   Ui::Label(level, "LEVEL 1", 84, Color::White(), true);
 
-  // The coin counter comes with the currency; its place and landing point are kept here.
-  ui.Rect("Coins Target", group, kTopLeft, {170, -120}, {260, 110});
+  // The coin counter: the stored coins with a pop at each landing; icons land on its coin.
+  SceneNode* coins = ui.Rect("Coins Target", group, kTopLeft, {170, -120}, {260, 110});
+  Ui::Rounded(coins, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.5f), 50);
+  SceneNode* coinIcon = ui.Rect("Collectable Icon", coins, kLeft, {55, 0}, {90, 90});
+  Ui::Picture(coinIcon, "Coin", Color::White());
+  ui.Rect("Collectable Move Target", coinIcon, kCentre, {0, 0}, {90, 90});
+  Ui::Label(ui.Rect("Collectable Text", coins, kRight, {-85, 0}, {150, 100}), "{0}", 64, Color::White(), true);
+  coins->AddComponent<VantrelSDKSlim::Collectable::CollectableUpdater>();
+  // The spawn point of sends from a screen point: anchored at the lower-left, moved per send.
+  auto* sender = ui.Rect("Collectable Sender", group, Vec2{0, 0}, {0, 0}, {90, 90});
+  sender->AddComponent<VantrelSDKSlim::Collectable::UniversalCollectableSender>();
 
   SceneNode* bar = ui.Rect("ProgressBar", group, kTop, {0, -250}, {620, 56});
   Ui::Rounded(bar, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.5f), 28);
@@ -438,6 +495,14 @@ SceneNode* BuildHud(engine::Scene& scene) {
   auto* progress = bar->AddComponent<VantrelSDKSlim::ProgressBar>();
   progress->ProgressBarImage = fillImage;
   bar->SetActive(false);  // the game never shows it
+
+  // Flying coins cross the screen above every menu, so a screen never hides them mid-flight.
+  SceneNode* fly = ui.Canvas("Collectable Fly Canvas", 50);
+  ui.Stretch(VantrelSDKSlim::Collectable::CollectableManager::kFlyLayerName.data(), fly);
+  // The world canvas the earn messages rise in, and the coins' coordinator on it.
+  SceneNode* world = scene.CreateNode("Collectables");
+  world->AddComponent<engine::Canvas>()->Mode = engine::Canvas::RenderMode::WorldSpace;
+  world->AddComponent<VantrelSDKSlim::Collectable::CollectableManager>();
   return canvas;
 }
 

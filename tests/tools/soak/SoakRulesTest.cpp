@@ -17,9 +17,9 @@ struct Batch {
   Stored stored;
   Limits limits;
   Batch() {
-    report.levels = {{1, "Theme1", 3, 2, 1, "won", 4.2, 1, 2},
-                     {2, "Theme1", 4, 2, 2, "lost", 20.5, 6, 1},
-                     {2, "Theme1", 4, 2, 1, "won", 9.9, 3, 2}};
+    report.levels = {{1, "Theme1", 3, 2, 1, "won", 4.2, 1, 2, {}},
+                     {2, "Theme1", 4, 2, 2, "lost", 20.5, 6, 1, {}},
+                     {2, "Theme1", 4, 2, 1, "won", 9.9, 3, 2, {}}};
     stored = {.Level = 3, .Wins = 2, .Attempts = 1, .LevelAttempts = 0, .Launches = 1};
     limits = {.LevelsWanted = 3, .StartLevel = 1, .MaxRounds = 57, .MaxSeconds = 600, .BatchCutOff = 300};
   }
@@ -88,6 +88,50 @@ TEST(SoakRulesTest, LossesAtTheEndStayOnTheStoredLevel) {
   EXPECT_TRUE(batch.Check().empty()) << Describe(batch.Check());
 }
 
+// The coin ledger: the store holds the initial coins plus what the report paid, coins in the air
+// included; a report without coins balances against the initial coins alone.
+TEST(SoakRulesTest, TheCoinLedgerBalancesToTheCoin) {
+  struct Case {
+    const char* name;
+    std::function<void(Batch&)> set;
+    const char* says;  // nullptr: balanced
+  } cases[] = {
+      {"nothing paid, nothing stored", [](Batch&) {}, nullptr},
+      {"nothing paid, the initial coins", [](Batch& b) { b.limits.InitialCoins = 50, b.stored.Coins = 50; }, nullptr},
+      {"paid and stored", [](Batch& b) {
+         b.report.levels[0].coins = 90, b.report.levels[2].coins = 360, b.report.coins_paid = 450;
+         b.report.balance = 450, b.stored.Coins = 450;
+       }, nullptr},
+      {"some still in the air", [](Batch& b) {
+         b.report.coins_paid = 450, b.report.balance = 450, b.stored.Coins = 400, b.stored.CoinsPending = 50;
+       }, nullptr},
+      {"a coin short", [](Batch& b) { b.report.coins_paid = 450, b.stored.Coins = 449; }, "holds 449 (+0 in the air), not 450"},
+      {"paid twice", [](Batch& b) { b.report.levels[1].coins = 90, b.stored.Coins = 180; }, "not 90"},
+      {"levels and sum disagree", [](Batch& b) {
+         b.report.levels[0].coins = 90, b.report.coins_paid = 100, b.stored.Coins = 100;
+       }, "add up to 90"},
+      {"a balance the store lacks", [](Batch& b) { b.report.coins_paid = 10, b.report.balance = 20, b.stored.Coins = 10; },
+       "balance is 20"},
+      {"a negative payment", [](Batch& b) { b.report.levels[1].coins = -5, b.stored.Coins = -5; }, "paid -5 coins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Batch batch;
+    c.set(batch);
+    std::string note;
+    const std::vector<Violation> found = CheckCoinLedger(batch.report, batch.stored, batch.limits, &note);
+    if (!c.says) {
+      EXPECT_TRUE(found.empty()) << Describe(found);
+      EXPECT_NE(note.find("balanced"), std::string::npos) << note;
+      continue;
+    }
+    bool seen = false;
+    for (const Violation& v : found) seen |= v.What.find(c.says) != std::string::npos;
+    EXPECT_TRUE(seen) << "wanted: " << c.says << "\ngot:\n" << Describe(found);
+    EXPECT_NE(note.find("NOT balanced"), std::string::npos) << note;
+  }
+}
+
 TEST(SoakRulesTest, AMalformedReportNamesTheFileAndTheField) {
   Report report;
   auto error = ReadReport(R"({"seed": 1, "levels": [{"level": 1}, {"level": "two"}]})", "r.json", report);
@@ -95,6 +139,10 @@ TEST(SoakRulesTest, AMalformedReportNamesTheFileAndTheField) {
   EXPECT_NE(error->find("r.json"), std::string::npos) << *error;
   EXPECT_NE(error->find("$.levels[1].level"), std::string::npos) << *error;
   EXPECT_FALSE(ReadReport(R"({"seed": 1, "levels": [], "coins": 3})", "r.json", report)) << "new fields are fine";
+  ASSERT_FALSE(ReadReport(R"({"seed": 1, "levels": [{"level": 1, "coins": 90}], "coins_paid": 90})", "r.json", report));
+  EXPECT_EQ(report.levels[0].coins, 90);
+  EXPECT_EQ(report.coins_paid, 90);
+  EXPECT_FALSE(report.balance) << "a report without its balance leaves it unset";
 }
 
 }  // namespace
