@@ -1,6 +1,7 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
+#include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
 #include "app/DebugDriver.h"
 #include "app/DebugOperations.h"
@@ -41,6 +42,7 @@
 #include "audio/SoundManager.h"
 #include "input/InputManager.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "ui/screens/ScreensAuthoring.h"
 #include "core/TweenIDs.h"
 #include "ui/widgets/animators/Scaler.h"
@@ -152,6 +154,9 @@ void BuildAdsManager(engine::Scene& scene, engine::SceneNode* parent, const AdsM
   preview->DelayPerStep = s.Preview.DelayPerStep;
   preview->SetRefs();
   ads->AdsInterstitialPreview = preview;
+
+  // The ads manager takes the adapter among its descendants.
+  CreateMediationAdapter(scene, node)->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
 }
 
 }  // namespace

@@ -143,7 +143,10 @@ void BatchRecorder::nextLevel() {
 
 void BatchRecorder::Update() {
   if (m_Running && Now() - m_StartedAt > LevelTimeLimit) {
-    if (GameManagerBase* gm = GameManagerBase::Instance()) gm->GameOver(true);
+    GameManagerBase* gm = GameManagerBase::Instance();
+    // A decided win is on its way to the finish (the dance, then the completion): let it arrive.
+    if (gm && gm->IsWinLocked()) return;
+    if (gm) gm->GameOver(true);
     finish(false);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/adapters/MAXMediation.h"
 #include "app/AuthoredScene.h"
 #include "app/AutoplayBatch.h"
 #include "app/CharacterChecks.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/themes/LevelThemesLook.h"
+#include "sdk/mediation/MediationService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
 
@@ -138,6 +140,16 @@ int RunGame(const Options& options) {
     const auto* remoteTiming = assets.Find<sdk::RemoteConfigSettings>(sdk::RemoteConfigSettings::kAssetFile);
     sdk::RemoteConfigService remoteConfig(engine, *remoteTiming, seed, options.RemoteConfigPath);
     sdk::RemoteConfigService::SetDefault(&remoteConfig);
+    // Idle until the ads manager starts the adapter; a headless run's test ads close themselves.
+    sdk::mediation::MediationOptions mediationOptions;
+    mediationOptions.RunSeed = seed;
+    mediationOptions.SelfClosingAds = options.Headless;
+    const auto* mediationSettings =
+        assets.Find<sdk::mediation::MediationSettings>(sdk::mediation::MediationSettings::kAssetFile);
+    sdk::mediation::MediationService mediation(engine, mediationSettings ? *mediationSettings
+                                                                         : sdk::mediation::MediationSettings{},
+                                               mediationOptions);
+    MAXMediation::SetDefaultService(&mediation);
     // A window reports its own size once it opens; a headless run keeps this one.
     if (options.Screen) engine::Screen::Set(options.Screen->first, options.Screen->second, engine::Screen::Dpi());
     BuildAuthoredScene(engine.GetScene(), options);

@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "core/GameManagerBase.h"
+#include "core/MenuScreens.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
@@ -86,8 +87,10 @@ void ScreenStandIns::Update() {
     return;
   }
   if (TapStartScreen) {
-    // The splash or a fade may swallow a tap, so it comes again until the level starts.
-    m_Waited = gm->GameState == eGameState::Idle ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
+    // The splash or a fade may swallow a tap, so it comes again until the level starts. The
+    // consent screen may open over a level too, and nobody else would ever close it.
+    const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp();
+    m_Waited = waits ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
     if (m_Waited >= TapDelay) {
       m_Waited = 0;
       tapStartButton();
@@ -102,6 +105,14 @@ void ScreenStandIns::Update() {
     }
 }
 
-void ScreenStandIns::tapStartButton() { TapInterfaceObject("Tap To Start Button", kTapFingerId); }
+bool ScreenStandIns::ConsentScreenUp() {
+  const VantrelSDKSlim::IMenuScreens* screens = VantrelSDKSlim::IMenuScreens::Current();
+  return screens && screens->IsScreenOpened(kConsentScreen);
+}
+
+// Accepts the consent screen when it is up, and never taps its links (each would open a browser).
+void ScreenStandIns::tapStartButton() {
+  TapInterfaceObject(ConsentScreenUp() ? kConsentAcceptButton : "Tap To Start Button", kTapFingerId);
+}
 
 }  // namespace tilefall

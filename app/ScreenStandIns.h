@@ -2,7 +2,8 @@
 // what happened and that a tap goes on ("TAP TO CONTINUE" to the next level, "TAP TO RESTART"
 // the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
 // headless run, the autoplay agent in a window) it taps the start screen's button through the
-// event system once a second while a level waits to be started; with the agent in a window it
+// event system once a second while a level waits to be started (or the consent screen's accept
+// button while that screen is up); with the agent in a window it
 // also goes on by itself a while after a level's end.
 #pragma once
 #include "engine/base/Math.h"
@@ -17,12 +18,17 @@ class ScreenStandIns : public engine::Component {
   // Far from the window's fingers (numbered from 0) and the keyboard's.
   static constexpr int kTapFingerId = 900;
 
+  static constexpr const char* kConsentScreen = "Screen_GDPR";
+  static constexpr const char* kConsentAcceptButton = "AcceptButton";
+
+  // Also accepts the consent screen whenever it is up.
   bool TapStartScreen = false;
   float TapDelay = 1.0f;
   bool GoOnAfterEnd = false;
   float EndDelay = 2.5f;  // real seconds of the message before going on
   void Start() override;
   void Update() override;
+  static bool ConsentScreenUp();
 
   // The message's canvas ("Level End Message"), its two lines ("Level End Title", "Level End
   // Hint"); shown only while a level waits at its end.

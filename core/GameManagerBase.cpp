@@ -5,6 +5,7 @@
 #include "core/ConfigSections.h"
 #include "core/TweenIDs.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
@@ -79,13 +80,22 @@ void GameManagerBase::Update() {
 void GameManagerBase::OnFirebaseRemotConfigUpdated(bool) {}
 
 void GameManagerBase::GameOver(bool i_ForceNoContinue) {
+  if (m_IsWinLocked || GameState == eGameState::Finished) {
+    if (engine::Log::TraceEnabled()) engine::Log::Trace("game over refused: the level is already won");
+    return;
+  }
   if (CurrContinueAmount >= MaxContinueAmount() || i_ForceNoContinue)
     LevelFailedNoContinue();
   else
     LevelFailed();
 }
 
+void GameManagerBase::LockWin() {
+  if (GameState == eGameState::Playing) m_IsWinLocked = true;
+}
+
 void GameManagerBase::resetState() {
+  m_IsWinLocked = false;
   GameState = eGameState::Idle;
   CurrContinueAmount = 0;
   KillAllTweensWithExclusionsList();
@@ -129,6 +139,7 @@ void GameManagerBase::LevelLoaded() {
 void GameManagerBase::StartGame() { LevelStarted(); }
 
 void GameManagerBase::LevelStarted() {
+  m_IsWinLocked = false;
   GameState = eGameState::Playing;
   CurrContinueAmount = 0;
   BeforeLevelStarted();
@@ -201,10 +212,11 @@ void GameManagerBase::SimulateNextLevel() {
   ResetGame();
 }
 
+// The same level from its start screen, as a fresh load builds it: the game reset is what sends
+// the old level's pieces back to their pools and the menus back to the start.
 void GameManagerBase::SimulateResetLevel() {
   OnShortcutKeyPressed();
-  ensurePlaying();
-  ResetLevel();
+  ResetGame();
 }
 
 void GameManagerBase::SimulateResetGame() {

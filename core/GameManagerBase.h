@@ -69,6 +69,11 @@ class GameManagerBase : public Singleton<GameManagerBase> {
   // Authoring-time reset of the component: back to Idle without an event.
   void Reset();
 
+  // The level is won from the moment it is decided, though LevelCompleted follows the winner's
+  // dance: from then until the next start no game over is taken, whoever reports it.
+  void LockWin();
+  bool IsWinLocked() const { return m_IsWinLocked; }
+
   void SetDefaultFPS();
   void RaiseOnLevelCompleted() { OnLevelCompleted.Raise(); }
   void RaiseOnLevelContinue() { OnLevelContinue.Raise(); }
@@ -86,6 +91,8 @@ class GameManagerBase : public Singleton<GameManagerBase> {
  private:
   void resetState();
   void ensurePlaying();
+
+  bool m_IsWinLocked = false;
 };
 
 }  // namespace GameManagerV1

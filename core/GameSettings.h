@@ -12,8 +12,18 @@ struct GameSettingsGeneral {
   std::string CultureName = "en-US";
   TF_FIELDS(SetSpecificCulture, CultureName)
 };
+// The main mediation SDK's key and ad unit ids (Android ids on Android, the iOS ids elsewhere).
+// The shipped values are placeholders of the right shape for the simulated service.
 struct GameSettingsAdsMediation {
-  TF_FIELDS()
+  std::string MAXSDKKey;
+  std::string MAXBannerAdUnitIdAndroid;
+  std::string MAXInterstitialAdUnitIdAndroid;
+  std::string MAXRewardVideoAdUnitIdAndroid;
+  std::string MAXBannerAdUnitIdIOS;
+  std::string MAXInterstitialAdUnitIdIOS;
+  std::string MAXRewardVideoAdUnitIdIOS;
+  TF_FIELDS(MAXSDKKey, MAXBannerAdUnitIdAndroid, MAXInterstitialAdUnitIdAndroid, MAXRewardVideoAdUnitIdAndroid,
+            MAXBannerAdUnitIdIOS, MAXInterstitialAdUnitIdIOS, MAXRewardVideoAdUnitIdIOS)
 };
 struct GameSettingsAnalytics {
   TF_FIELDS()

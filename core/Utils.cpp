@@ -47,8 +47,9 @@ void Utils::OpenCrossPromoUrlStore(const std::string& i_GooglePlayId, const std:
   openStore(i_GooglePlayId, "OpenCrossPromoUrlStore");
 }
 
+// Adds to the list rather than replacing it: a second ad that displays before the first one's
+// unmute finds the music already muted, and the music must still come back at the unmute.
 void Utils::MuteAllAudioSources() {
-  m_AudioSources.clear();
   engine::Scene* scene = engine::Scene::Current();
   if (!scene) return;
   for (engine::AudioSource* source : scene->FindObjectsOfType<engine::AudioSource>()) {
@@ -61,6 +62,7 @@ void Utils::MuteAllAudioSources() {
 void Utils::UnMuteAllAudioSources() {
   for (const auto& source : m_AudioSources)
     if (source) source->Mute = false;
+  m_AudioSources.clear();
 }
 
 engine::Vec3 Utils::WorldToUISpace(const engine::Canvas* parentCanvas, engine::Vec3 worldPos) {

@@ -43,8 +43,8 @@ class Utils {
   static void OpenCrossPromoUrlStore(const std::string& i_GooglePlayId, const std::string& i_AppStoreId);
   static std::string GetUrlStore(const std::string& i_GooglePlayId, const std::string& i_AppStoreId);
 
-  // Mutes every playing, unmuted source of the current scene and remembers them; unmuting
-  // restores only those, so sources muted by the settings stay muted.
+  // Mutes every playing, unmuted source of the current scene and adds them to the remembered
+  // ones; unmuting restores only those (so sources muted by the settings stay muted) and forgets them.
   static void MuteAllAudioSources();
   static void UnMuteAllAudioSources();
   static const std::vector<engine::Ref<engine::AudioSource>>& MutedAudioSources() { return m_AudioSources; }

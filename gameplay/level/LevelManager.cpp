@@ -54,6 +54,7 @@ void LevelManager::OnDisable() {
   Base::OnLevelReset.Remove(this, &LevelManager::onLevelReset);
   Base::OnLevelCompleted.Remove(this, &LevelManager::onLevelCompleted);
   Bot::OnFallToWater.Remove(this, &LevelManager::OnBotFellToWater);
+  restorePlayerContacts();
   if (TutorialTrigger* trigger = m_TutorialTrigger ? m_TutorialTrigger->GetComponent<TutorialTrigger>() : nullptr)
     trigger->OnTrigger.Remove(this, &LevelManager::onTutorialTrigger);
 }
@@ -71,6 +72,7 @@ void LevelManager::SetRefs() {
 // --- level load and start ---
 
 void LevelManager::onLevelLoaded() {
+  restorePlayerContacts();
   if (m_TutorialArrow) m_TutorialArrow->SetActive(false);
   if (m_TutorialTrigger) m_TutorialTrigger->SetActive(false);
   const LevelsVariablesEditor& levels = Levels();
@@ -95,11 +97,27 @@ void LevelManager::onLevelLoaded() {
       m_Platforms.emplace_back(tile);
     }
 
+  // The grid's centre; on an even grid that is the gap between four tiles, so the nearest
+  // tile's centre instead (the first in build order on ties).
+  engine::Vec3 spawn{};
+  if (n % 2 == 0) {
+    float best = -1;
+    for (const auto& p : m_Platforms) {
+      if (!p) continue;
+      const engine::Vec3 at = p->StartPosition();
+      const float d = at.x * at.x + at.z * at.z;
+      if (best < 0 || d < best) {
+        best = d;
+        spawn = at;
+      }
+    }
+  }
+  spawn.y = levels.CharaceterAppearOffset;
   engine::SceneNode* playerNode = pools ? pools->Dequeue(ePoolType::Player) : nullptr;
   ::Player* player = playerNode ? playerNode->GetComponent<::Player>() : nullptr;
   m_Player = player;
   if (player) {
-    player->Initialize({0, levels.CharaceterAppearOffset, 0});
+    player->Initialize(spawn);
     player->SetNumber(456);
     player->IsBlockMove = true;
   }
@@ -180,9 +198,17 @@ void LevelManager::StartGameWithoutTutorial() {
   SetRoundState(eRoundState::BetweenRounds);
 }
 
+bool LevelManager::isTutorial() const { return CurrentLevel() == 1; }
+
 void LevelManager::OnBotFellToWater() {
   ++m_KilledBotsNumber;
-  if (m_KilledBotsNumber != static_cast<int>(m_Bots.size())) return;
+  if (m_KilledBotsNumber == static_cast<int>(m_Bots.size())) checkWin();
+}
+
+void LevelManager::checkWin() {
+  if (m_Bots.empty() || m_KilledBotsNumber < static_cast<int>(m_Bots.size())) return;
+  // The tutorial teaches the walk onto the target: bots that fall before it wait for it.
+  if (isTutorial() && m_RoundState != eRoundState::PlatformsFall) return;
   if (engine::Log::TraceEnabled()) engine::Log::Trace("every bot is in the water: the level is won");
   if (::Player* player = m_Player.Get()) player->CompleteLevel();
 }
@@ -194,11 +220,31 @@ void LevelManager::StartTutorial() {
   if (::Player* player = m_Player.Get()) player->IsBlockMove = false;
 }
 
-void LevelManager::onTutorialTrigger() { SetRoundState(eRoundState::PlatformsFall); }
+void LevelManager::onTutorialTrigger() {
+  SetRoundState(eRoundState::PlatformsFall);
+  checkWin();
+}
 
+// The tutorial's bots run through the player: their bodies would otherwise shove a player who
+// has not touched the screen off the grid or onto the target. Kicks still land (they are
+// volumes of their own).
 void LevelManager::TutorialSpawnBots() {
   m_Bots.clear();
   for (int i = 0; i < 2; ++i) spawnBot();
+  engine::Rigidbody* player = m_Player ? m_Player->Body() : nullptr;
+  if (!player) return;
+  for (const auto& bot : m_Bots)
+    if (engine::Rigidbody* body = bot ? bot->Body() : nullptr) {
+      body->SetIgnoreCollision(player, true);
+      m_PassThrough.emplace_back(body, player);
+    }
+}
+
+// Pooled bodies come back in later levels, where bots and player collide again.
+void LevelManager::restorePlayerContacts() {
+  for (auto& [a, b] : m_PassThrough)
+    if (a && b) a->SetIgnoreCollision(b.Get(), false);
+  m_PassThrough.clear();
 }
 
 void LevelManager::TutorialShowImages() {
@@ -340,6 +386,21 @@ engine::Vec3 LevelManager::SelectPlatformPosition(eSelectPlatformType type, engi
   const float distance = rnd.Range(0.0f, 0.3f * Levels().DistanceBetweenPlatformsX());
   engine::Vec3 dir = engine::Quat::Euler(0, angle, 0) * engine::Vec3::Forward();
   return tile->Node()->Position() + dir * distance;
+}
+
+bool LevelManager::NearestStandingTile(engine::Vec3 i_From, engine::Vec3& o_Centre) const {
+  float best = -1;
+  for (const auto& p : m_Platforms) {
+    if (!p || p->IsFalling()) continue;
+    const engine::Vec3 at = p->Node()->Position();
+    const float dx = at.x - i_From.x, dz = at.z - i_From.z;
+    const float d = dx * dx + dz * dz;
+    if (best < 0 || d < best) {
+      best = d;
+      o_Centre = at;
+    }
+  }
+  return best >= 0;
 }
 
 void LevelManager::PreLevelComplete() {

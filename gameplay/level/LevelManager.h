@@ -2,6 +2,7 @@
 // the rounds on it (deal pictures, reveal the target, drop every other tile, bring them back).
 // Every timed transition is one delayed call on real time; at most one is pending.
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -53,6 +54,8 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
   void StartGameWithoutTutorial();
   engine::Vec3 SelectPlatformPosition(eSelectPlatformType i_SelectType, engine::Vec3 i_FromPosition);
   void PreLevelComplete();
+  // The centre of the standing tile nearest to `from` (horizontally), false when every tile is down.
+  bool NearestStandingTile(engine::Vec3 i_From, engine::Vec3& o_Centre) const;
   // A bot of this level fell into the water (the bots' fall event).
   void OnBotFellToWater();
   void onTutorialTrigger();
@@ -72,6 +75,13 @@ class LevelManager : public VantrelSDKSlim::Singleton<LevelManager> {
   engine::Vec3 randomSpawnPosition() const;
   engine::Vec3 playerPosition() const;
   void spawnBot();
+  bool isTutorial() const;
+  // The win needs every bot in the water; in the tutorial also the player's walk onto the target.
+  void checkWin();
+  void restorePlayerContacts();
+
+  // Bot and player bodies that pass through each other for this level (the tutorial's).
+  std::vector<std::pair<engine::Ref<engine::Rigidbody>, engine::Ref<engine::Rigidbody>>> m_PassThrough;
 
   std::vector<int> m_Indices;  // reused for shuffling tile indices
 };

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "gameplay/player/Player.h"
 
@@ -96,6 +97,7 @@ void CameraSwitcher::SwitchCamera(eCameraType i_CameraType) {
     case eCameraType::LevelComplete: live = m_LevelCompleteCamera.Get(); break;
     case eCameraType::Tutorial: live = m_TutorialCamera.Get(); break;
   }
+  if (i_CameraType == eCameraType::GameOver && m_Current != eCameraType::GameOver) holdOnFallPoint();
   // The one that stays live is left alone: switching it off and on would drop its damping and
   // jump the view at every touch.
   for (const auto& ref : {m_MainMenuCamera, m_MoveCamera, m_StandCamera, m_GameOverCamera, m_LevelCompleteCamera, m_TutorialCamera})
@@ -104,6 +106,33 @@ void CameraSwitcher::SwitchCamera(eCameraType i_CameraType) {
   if (m_Current != i_CameraType && engine::Log::TraceEnabled())
     engine::Log::Trace(std::string("camera ") + std::string(engine::EnumName(i_CameraType)));
   m_Current = i_CameraType;
+}
+
+namespace {
+constexpr float kFallPointTowardBoard = 0.4f;
+}
+
+void CameraSwitcher::holdOnFallPoint() {
+  engine::VirtualCamera* c = m_GameOverCamera.Get();
+  const Player* player = m_Player.Get();
+  const engine::Rigidbody* body = player ? player->Body() : nullptr;
+  if (!c || !body) return;
+  if (!m_FallPoint)
+    if (engine::Scene* scene = GetScene()) m_FallPoint = scene->CreateNode("GameOverFallPoint", Node());
+  engine::SceneNode* point = m_FallPoint.Get();
+  if (!point) return;
+  engine::Vec3 at = body->Node()->Position();
+  at.y = std::max(at.y, m_WaterLevel);
+  // A little toward the board, so the view holds both the splash and the level it left.
+  if (!m_BoardPoints.empty()) {
+    engine::Vec3 centre{};
+    for (const engine::Vec3& p : m_BoardPoints) centre = centre + p;
+    centre = centre * (1.0f / static_cast<float>(m_BoardPoints.size()));
+    at = at + (engine::Vec3{centre.x, at.y, centre.z} - at) * kFallPointTowardBoard;
+  }
+  point->SetPosition(at);
+  c->SetFollow(point);
+  c->SetLookAt(point);
 }
 
 void CameraSwitcher::SetRefs() {

@@ -66,8 +66,12 @@ class CameraSwitcher : public VantrelSDKSlim::Singleton<CameraSwitcher> {
   engine::VirtualCamera* camera(eCameraType type) const;
   void collectBoardPoints(engine::SceneNode* i_DollTarget);
   void onKicked(::Character* i_Who, float i_Value);
+  void holdOnFallPoint();
   eCameraType m_Current = eCameraType::MainMenuCamera;
   engine::Ref<Player> m_Player;
+  // Where the player went into the water: the game-over camera watches it, not the sinking body
+  // (which drifts off under the surface and would take the view away from the board).
+  engine::Ref<engine::SceneNode> m_FallPoint;
   std::vector<engine::Vec3> m_BoardPoints;
   std::vector<engine::Vec3> m_FramedPoints;  // the board points and the same raised by Headroom
 };

@@ -1,5 +1,7 @@
 #include "gameplay/player/Player.h"
 
+#include <algorithm>
+
 #include "core/ConfigSections.h"
 #include "audio/HapticsVariablesEditor.h"
 #include "gameplay/GamePlayVariablesEditor.h"
@@ -8,6 +10,8 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/level/LevelManager.h"
+#include "gameplay/level/LevelsVariablesEditor.h"
+#include "engine/platform/Log.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "input/InputManager.h"
 
@@ -128,7 +132,8 @@ void Player::FixedUpdate() {
 }
 
 void Player::FallToWater() {
-  if (!IsPlaying() || m_IsDead || IsBlockMove) return;
+  // A won level stays won: the water only takes a player who has not won.
+  if (!IsPlaying() || m_IsDead || IsBlockMove || m_IsComplete) return;
   Character::FallToWater();
   OnDie.Raise(this);
   IsBlockMove = true;
@@ -146,12 +151,12 @@ void Player::FinalDeath() {
 void Player::CompleteLevel() {
   if (m_IsDead || m_IsComplete) return;
   m_IsComplete = true;
+  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->LockWin();
   if (engine::Animator* animator = Animator()) animator->SetSpeed(1);
   engine::TweenManager* tweens = engine::TweenManager::Current();
   if (!tweens) return;
   m_WinTween.Kill();
   m_WinTween = tweens->DelayedCall(0.3f, [this] {
-                        if (m_IsDead) return;
                         acceptWin();
                         if (engine::TweenManager* t = engine::TweenManager::Current())
                           m_CompletedTween = t->DelayedCall(1.0f, [] {
@@ -161,6 +166,7 @@ void Player::CompleteLevel() {
 }
 
 void Player::acceptWin() {
+  standOnTheGrid();
   IsBlockMove = true;
   StopMoving();
   Switch(CameraSwitcher::eCameraType::LevelComplete);
@@ -175,6 +181,23 @@ void Player::acceptWin() {
     }
   PlayDanceAnimation();
   if (LevelManager* level = LevelManager::Instance()) level->PreLevelComplete();
+}
+
+// A winner who was on the way into the water dances on the nearest standing tile instead.
+void Player::standOnTheGrid() {
+  engine::Rigidbody* body = Body();
+  LevelManager* level = LevelManager::Instance();
+  if (!body || !level) return;
+  const engine::Vec3 at = body->Position();
+  engine::Vec3 tile;
+  if (!level->NearestStandingTile(at, tile)) return;
+  const float dx = at.x - tile.x, dz = at.z - tile.z;
+  const LevelsVariablesEditor& levels = VantrelSDKSlim::ConfigSections::Or<LevelsVariablesEditor>();
+  // Half a cell from a tile's centre is over that tile or the gap beside it.
+  const float reach = 0.5f * std::min(levels.DistanceBetweenPlatformsX(), levels.DistanceBetweenPlatformsY());
+  if (!m_IsFalling && dx * dx + dz * dz <= reach * reach) return;
+  if (engine::Log::TraceEnabled()) engine::Log::Trace("the winner is put back on the grid");
+  Initialize(tile + engine::Vec3{0, levels.CharaceterAppearOffset, 0});
 }
 
 void Player::PlayDanceAnimation() {

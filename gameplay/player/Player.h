@@ -37,6 +37,7 @@ class Player : public Character {
   void onLevelCompleted() {}
   void onLevelFailed() {}
   void acceptWin();
+  void standOnTheGrid();
 
   engine::TweenHandle m_WinTween;
   engine::TweenHandle m_CompletedTween;

@@ -107,6 +107,11 @@ class AdsManagerTest : public tilefall::testing::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     AdsManagerBase::OnAdTally.Add(&m_Tallies, &Tallies::On);
+    Unplug();
+  }
+  // The scene's own adapter would take the start-up; the fake is plugged in by each test.
+  void Unplug() {
+    Ads()->SetNetwork(nullptr);
     Frames(1);  // the remote time-out has passed: plugging in starts mediation
   }
   void TearDown() override {
@@ -333,7 +338,7 @@ TEST_F(AdsManagerTest, InterstitialsFollowTheRemoteCountersLevelsAndCoolDown) {
     SCOPED_TRACE(c.name);
     Stop();
     Start();
-    Frames(1);
+    Unplug();
     m_Net.Reset();
     m_Tallies.Clear();
     Remote().IsInterstitialEnabled.SetValue(true);

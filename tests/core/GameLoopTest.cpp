@@ -202,6 +202,34 @@ TEST_F(GameLoopTest, DebugOperationsDriveTheSpine) {
   EXPECT_EQ(GM()->GameState, eGameState::Idle);
 }
 
+// Once the win is decided no loss is taken until the next level starts, whether it comes
+// before LevelCompleted (the winner's dance) or after it.
+TEST_F(GameLoopTest, AWonLevelRefusesAGameOver) {
+  Frames(1);
+  int failed = 0;
+  auto t = Base::OnLevelFailedNoContinue.Add([&] { ++failed; });
+  GM()->StartGame();
+  GM()->LockWin();
+  EXPECT_TRUE(GM()->IsWinLocked());
+  GM()->GameOver(true);
+  EXPECT_EQ(GM()->GameState, eGameState::Playing) << "still dancing";
+  GM()->LevelCompleted();
+  GM()->GameOver(true);
+  EXPECT_EQ(GM()->GameState, eGameState::Finished);
+  EXPECT_EQ(failed, 0);
+  // The next level can be lost again.
+  GM()->ResetGame();
+  EXPECT_FALSE(GM()->IsWinLocked());
+  GM()->StartGame();
+  GM()->GameOver(true);
+  EXPECT_EQ(GM()->GameState, eGameState::GameOver);
+  EXPECT_EQ(failed, 1);
+  // A win can only be decided in play.
+  GM()->LockWin();
+  EXPECT_FALSE(GM()->IsWinLocked());
+  Base::OnLevelFailedNoContinue.Remove(t);
+}
+
 TEST_F(GameLoopTest, StoredLevelSurvivesARestart) {
   Frames(1);
   GM()->SimulateLevelCompleted();

@@ -18,6 +18,7 @@
 #include "engine/render/Renderers.h"
 #include "game/GameConfig.h"
 #include "gameplay/board/Platform.h"
+#include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/player/Player.h"
@@ -60,6 +61,12 @@ class CameraFraming : public tilefall::testing::GameFixture {
   }
   // Holds the rounds before the first fall, so a tile stays under whoever is put on it.
   void HoldRounds() { LM()->m_ChangeStateTween.Kill(); }
+  // The bots keep running between tiles, and a bot that runs into a player just put down
+  // above a tile shoves it off the board; the framing does not depend on them.
+  void SendTheBotsAway() {
+    for (const auto& bot : LM()->m_Bots)
+      if (bot) bot->Node()->SetActive(false);
+  }
 
   // Worked out here from the level itself: the tops of the tiles' boxes and the picture's quad.
   std::vector<Vec3> MustShow() {
@@ -124,6 +131,7 @@ TEST_F(CameraFraming, EveryStandableTileAndThePictureStayInViewInEveryShapeOfWin
       EXPECT_EQ(Outside(points), "") << "in the middle";
       // The camera follows the player within what keeps the board in view: walk it to each
       // corner of the grid and let the camera catch up.
+      SendTheBotsAway();
       const std::vector<engine::Ref<Platform>>& tiles = LM()->m_Platforms;
       const size_t last = tiles.size() - 1, side = static_cast<size_t>(g.n);
       for (size_t corner : {size_t{0}, side - 1, last - (side - 1), last}) {
@@ -154,6 +162,23 @@ TEST_F(CameraFraming, ALossIsWatchedFromAboveTheWater) {
   EXPECT_LT(LM()->Player()->Body()->Node()->Position().y, water) << "the body went under";
   EXPECT_GT(lowest, water) << "but the camera stayed above the surface";
   EXPECT_TRUE(lookedDown) << "looking down at where the player fell";
+}
+
+// The sinking body drifts off under the surface; the view stays on the splash and the board.
+TEST_F(CameraFraming, TheLossViewHoldsStillWhileTheBodyDriftsAway) {
+  Play(2, 4);
+  Seconds(2);
+  const engine::Vec3 edge = LM()->m_Platforms.front()->Node()->Position();
+  LM()->Player()->Initialize({edge.x - 3, 1.5f, 0});
+  for (int i = 0; i < 4 * 60 && failed == 0; ++i) Frames(1);
+  ASSERT_EQ(failed, 1) << "the player fell in";
+  Seconds(3);  // the blend to the game-over camera is over
+  const engine::Vec3 settled = Main()->Node()->Position();
+  // Pull the body far off under the water, as a long drift would.
+  LM()->Player()->Body()->Node()->SetPosition({edge.x - 30, -5, 20});
+  Seconds(3);
+  EXPECT_LT((Main()->Node()->Position() - settled).Length(), 0.2f) << "the camera did not follow the body";
+  EXPECT_EQ(Outside({edge + engine::Vec3{0, 0.15f, 0}}), "") << "the board's nearest tile is in view";
 }
 
 TEST_F(CameraFraming, AKickOnThePlayerShakesTheViewAndItSettlesBack) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SceneSettings.h"
+#include "app/ScreenStandIns.h"
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
@@ -182,9 +183,14 @@ TEST_F(LevelScenario, TutorialLayoutOnLevelOne) {
   EXPECT_TRUE(LM()->m_TutorialArrow->ActiveSelf());
   EXPECT_EQ(LM()->m_Billboard->TargetImage(), tiles[5]->m_PlatformImage->Sprite);
   EXPECT_EQ(LM()->RoundState(), eRoundState::None) << "no rounds in the tutorial";
+  std::vector<eRoundState> after;
+  auto token = LevelManager::OnRoundStateChanged.Add([&](eRoundState s, int) { after.push_back(s); });
   LM()->SetRoundState(eRoundState::PlatformsFall);  // what the trigger by the target tile does
   Seconds(4);
-  EXPECT_EQ(LM()->RoundState(), eRoundState::PlatformsFall) << "no reset follows the tutorial's fall";
+  LevelManager::OnRoundStateChanged.Remove(token);
+  // The bots fall with the tiles, which may win the level (back to None), but no round follows.
+  for (eRoundState s : after)
+    EXPECT_TRUE(s == eRoundState::PlatformsFall || s == eRoundState::None) << "no reset follows the tutorial's fall";
   EXPECT_NEAR(tiles[5]->Node()->Position().y, 0, 1e-3f);
   EXPECT_LT(tiles[0]->Node()->Position().y, -5.0f);
 }
@@ -248,6 +254,37 @@ TEST_F(LevelScenario, SelectPlatformPositionStaysNearTheChosenTile) {
     bool nearWrong = false;
     for (auto& t : LM()->m_WrongPlatforms) nearWrong |= engine::Vec3::Distance(w, t->Node()->Position()) <= reach;
     EXPECT_TRUE(nearWrong);
+  }
+}
+
+// The player appears on a tile: the grid's centre tile, or on an even grid (where the centre
+// is the gap between tiles) the tile nearest to it; and stays up there.
+TEST_F(LevelScenario, ThePlayerSpawnsOnATile) {
+  struct Case {
+    int level, rows;
+  } cases[] = {{2, 3}, {2, 4}, {2, 6}, {11, 4}, {11, 5}, {11, 6}};
+  // The level waits on its start screen: no bots to bump the player.
+  m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>()->TapStartScreen = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.rows) + " rows");
+    Config().Levels.RowNumberPerLevel = RangeCurve{};
+    Config().Levels.RowNumberPerLevel.ConstantMax = static_cast<float>(c.rows);
+    Load(c.level);
+    ASSERT_EQ(LM()->m_RowNumber, c.rows);
+    Seconds(1);
+    const engine::Vec3 at = LM()->Player()->Body()->Position();
+    float nearestToCentre = 1e9f, fromPlayer = 1e9f;
+    for (const auto& tile : LM()->m_Platforms) {
+      const engine::Vec3 t = tile->StartPosition();
+      nearestToCentre = std::min(nearestToCentre, std::hypot(t.x, t.z));
+      fromPlayer = std::min(fromPlayer, std::hypot(t.x - at.x, t.z - at.z));
+    }
+    EXPECT_LT(fromPlayer, 0.05f) << "on a tile's centre";
+    EXPECT_NEAR(std::hypot(at.x, at.z), nearestToCentre, 0.05f) << "the one nearest the grid's centre";
+    if (c.rows % 2 == 1) {
+      EXPECT_LT(std::hypot(at.x, at.z), 0.05f) << "an odd grid's centre tile";
+    }
+    EXPECT_GT(at.y, 0.0f) << "standing on it";
   }
 }
 

@@ -1,19 +1,29 @@
-// Whole levels played: the tutorial by touches alone, losing on a wrong tile, winning when the
-// last bot is in the water (twice in a row), and the kick value right after a touch.
+// Whole levels played: the tutorial by touches alone (and not without them), losing on a wrong
+// tile, winning when the last bot is in the water (twice in a row, and for good once decided),
+// the level-reset operation, and the kick value right after a touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/AutoplayAgent.h"
-#include "game/GameConfig.h"
+#include "app/Game.h"
+#include "app/ScreenStandIns.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
+#include "core/debug/ShortcutsManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
+#include "game/GameConfig.h"
 #include "gameplay/level/LevelManager.h"
-#include "support/GameFixture.h"
+#include "gameplay/player/CameraSwitcher.h"
 #include "input/InputManager.h"
+#include "support/GameFixture.h"
+#include "ui/screens/Screen_Game.h"
+#include "ui/screens/Screen_Welcome.h"
 
 using namespace VantrelSDKSlim;
 
@@ -140,15 +150,70 @@ TEST_F(PlayScenario, TwoLevelsWonInARowEachWithItsOwnLastBot) {
   EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 4);
 }
 
-TEST_F(PlayScenario, APlayerWhoDrownsRightAfterTheLastBotDoesNotWin) {
+// The win is decided when the last bot is in the water; a fall reported after that, by any
+// road, before or during the dance, does not turn it into a loss.
+TEST_F(PlayScenario, AWonLevelIsNotLostToALaterFall) {
+  enum class Road { WaterTrigger, OffTheGrid, GameOver };
+  struct Case {
+    const char* what;
+    double after;  // seconds after the last bot's fall
+    Road road;
+  } cases[] = {
+      {"the water's trigger on the same frame", 0, Road::WaterTrigger},
+      {"a walk off the grid before the dance", 0.1, Road::OffTheGrid},
+      {"a game over reported during the dance", 0.8, Road::GameOver},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    completed = failed = 0;
+    Play(2);
+    Seconds(0.5);
+    for (const auto& bot : LM()->m_Bots) Drown(bot.Get());
+    for (int i = 0; i < 10 * 60 && LM()->m_KilledBotsNumber < static_cast<int>(LM()->m_Bots.size()); ++i) Frames(1);
+    ASSERT_EQ(LM()->m_KilledBotsNumber, static_cast<int>(LM()->m_Bots.size()));
+    Seconds(c.after);
+    switch (c.road) {
+      case Road::WaterTrigger: P()->FallToWater(); break;
+      case Road::OffTheGrid: P()->Initialize({40, 2, 0}); break;
+      case Road::GameOver: GameManagerBase::Instance()->GameOver(true); break;
+    }
+    Seconds(3);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(P()->IsDead());
+    EXPECT_GT(P()->Body()->Position().y, Character::kFallHeight) << "the winner dances on the grid";
+  }
+}
+
+// The level-reset operation in the middle of a round: the same level again from its start
+// screen, with nothing of the old one left in play.
+TEST_F(PlayScenario, TheLevelResetOperationStartsTheLevelAfresh) {
   Play(2);
+  m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>()->TapStartScreen = false;  // nobody starts it again
+  for (int i = 0; i < 30 * 60 && LM()->RoundState() != eRoundState::ShowTargetImage; ++i) Frames(1);
+  ASSERT_EQ(LM()->RoundState(), eRoundState::ShowTargetImage);
+  Seconds(1.2);  // the count-down is showing
+  ASSERT_TRUE(ShortcutsManager::Instance()->Invoke("SimulateResetLevel"));
+  Seconds(1.5);
+  engine::Scene& scene = m_Engine->GetScene();
+  EXPECT_EQ(scene.FindObjectsOfType<Player>().size(), 1u);
+  EXPECT_TRUE(scene.FindObjectsOfType<Bot>().empty()) << "bots come with the start";
+  EXPECT_EQ(GameManagerBase::Instance()->GameState, eGameState::Idle);
+  EXPECT_EQ(LM()->RoundState(), eRoundState::None);
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
+  const Screen_Welcome* start = scene.FindObjectOfType<Screen_Welcome>(true);
+  const Screen_Game* game = scene.FindObjectOfType<Screen_Game>(true);
+  ASSERT_TRUE(start && game);
+  EXPECT_TRUE(start->Node()->ActiveInHierarchy()) << "the start screen";
+  EXPECT_FALSE(game->Node()->ActiveInHierarchy());
+  EXPECT_FALSE(game->m_Counter && game->m_Counter->Node()->ActiveInHierarchy()) << "no stale count-down";
+  // And it starts as a level does.
+  ASSERT_TRUE(tilefall::TapInterfaceObject("Tap To Start Button", 7));
+  for (int i = 0; i < 60 && GameManagerBase::Instance()->GameState != eGameState::Playing; ++i) Frames(1);
+  EXPECT_EQ(GameManagerBase::Instance()->GameState, eGameState::Playing);
   Seconds(0.5);
-  for (const auto& bot : LM()->m_Bots) Drown(bot.Get());
-  while (LM()->m_KilledBotsNumber < static_cast<int>(LM()->m_Bots.size())) Frames(1);
-  P()->FallToWater();  // within 0.3 s of the call
-  Seconds(2);
-  EXPECT_EQ(completed, 0);
-  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(scene.FindObjectsOfType<Player>().size(), 1u);
+  EXPECT_EQ(scene.FindObjectsOfType<Bot>().size(), LM()->m_Bots.size());
 }
 
 TEST_F(PlayScenario, AKickRightAfterATouchHasTheFullKickValue) {
@@ -164,6 +229,35 @@ TEST_F(PlayScenario, AKickRightAfterATouchHasTheFullKickValue) {
   EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f) << "a standing player kicks nobody";
   Seconds(0.5);
   EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f);
+}
+
+// Level 1 started and never touched: the bots run their tutorial course past the player, who
+// must neither be shoved into the water nor onto the target tile.
+class IdleTutorial : public tilefall::testing::GameFixture {
+ protected:
+  void SetUp() override {}  // each seed starts its own game
+};
+
+TEST_F(IdleTutorial, NeitherLostNorWonWithoutATouch) {
+  for (uint64_t seed : {4, 5, 9, 29, 30, 33}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine::Random::Global().Seed(seed);
+    Start();  // the start-screen stand-in taps the start button
+    int completed = 0, failed = 0;
+    auto won = GameManagerBase::OnLevelCompleted.Add([&] { ++completed; });
+    auto lost = GameManagerBase::OnLevelFailedNoContinue.Add([&] { ++failed; });
+    Frames(3000);
+    GameManagerBase::OnLevelCompleted.Remove(won);
+    GameManagerBase::OnLevelFailedNoContinue.Remove(lost);
+    LevelManager* level = LevelManager::Instance();
+    EXPECT_EQ(GameManagerBase::Instance()->GameState, eGameState::Playing);
+    EXPECT_EQ(level->m_Bots.size(), 2u) << "the tutorial's bots are out";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(completed, 0);
+    EXPECT_FALSE(level->Player()->IsDead());
+    EXPECT_FALSE(level->m_TutorialTrigger->GetComponent<TutorialTrigger>()->m_IsTriggered) << "not on the target";
+    Stop();
+  }
 }
 
 }  // namespace

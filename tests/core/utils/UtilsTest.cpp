@@ -111,11 +111,22 @@ TEST_F(UtilsTest, UnmuteRestoresOnlyWhatMuteSilenced) {
   EXPECT_FALSE(a->Mute);
   EXPECT_FALSE(b->Mute);
   EXPECT_TRUE(settingsMuted->Mute) << "muted before MuteAllAudioSources, so it stays muted";
-  EXPECT_EQ(Utils::MutedAudioSources().size(), 3u) << "the remembered set stays as it was";
+  EXPECT_TRUE(Utils::MutedAudioSources().empty()) << "an unmute forgets what it restored";
+}
 
+// Two full-screen ads overlap (the launch interstitial over another one): the second mute finds
+// the music muted already, and the music must still come back at the unmute.
+TEST_F(UtilsTest, AMuteDuringAMuteKeepsWhatTheFirstSilenced) {
+  scene.Load();
+  auto* music = Source(true, false);
   Utils::MuteAllAudioSources();
-  EXPECT_EQ(Utils::MutedAudioSources().size(), 2u) << "the next mute replaces the set";
+  auto* late = Source(true, false);  // started while the first ad shows
+  Utils::MuteAllAudioSources();
+  EXPECT_TRUE(music->Mute && late->Mute);
+  EXPECT_EQ(Utils::MutedAudioSources().size(), 2u) << "added to, not replaced";
   Utils::UnMuteAllAudioSources();
+  EXPECT_FALSE(music->Mute) << "the first ad's source comes back";
+  EXPECT_FALSE(late->Mute);
 }
 
 TEST_F(UtilsTest, ClearNullHelpersDropMissingEntries) {
