@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/AdsMediationConfig.h"
+#include "ads/BannerPanel.h"
 #include "core/ConfigSections.h"
 #include "core/StorageManagerBase.h"
 #include "core/remote/RemoteSettingsManager.h"
@@ -117,6 +118,8 @@ void AdsManagerBase::OnAwakeEvent() {
 // No interstitial during the first seconds of a session. Read at Start, not at wake-up: the
 // remote values wake only after the managers have set up logging.
 void AdsManagerBase::Start() {
+  // At Start, once every component has been enabled: following earlier would subscribe twice.
+  if (BannerHelpManager* help = BannerHelpManager::Instance()) help->Follow(OnBannerShown, OnBannerHidden);
   if (StorageManagerBase* s = StorageManagerBase::Instance())
     if (const FirebaseRemoteConfigBase* r = Remote()) s->InterstitialCoolDownCounter = r->InterstitialCoolDown.Value();
 }
@@ -132,6 +135,8 @@ void AdsManagerBase::RemoteConfigTimeout() { InitMediation(); }
 void AdsManagerBase::OnFirebaseRemotConfigUpdated(bool) {
   if (engine::Timers* timers = engine::Timers::Current()) timers->Cancel(this, kRemoteConfigTimeout);
   InitMediation();
+  // Started by the time-out under the old values: what the new ones switch on starts now.
+  if (m_IsDelayedStartDone) DelayedStart();
 }
 
 void AdsManagerBase::InitMediation() {
@@ -159,7 +164,11 @@ void AdsManagerBase::onMediationInitialized() {
 }
 
 void AdsManagerBase::DelayedStart() {
-  if (IsBannerRemotelyEnabled() && AutoShowBanner) ShowBanner({}, kNoPlacement, {}, {}, {});
+  m_IsDelayedStartDone = true;
+  if (!m_IsAutoBannerRequested && IsBannerRemotelyEnabled() && AutoShowBanner) {
+    m_IsAutoBannerRequested = true;
+    ShowBanner({}, kNoPlacement, {}, {}, {});
+  }
   if (IsInterstitialRemotelyEnabled()) LoadInterstitial();
 }
 

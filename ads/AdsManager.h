@@ -5,6 +5,8 @@
 //  - Mediation starts once: on the remote-configuration update or after RemoteConfigTimeoutSeconds
 //    (an engine timer: resets never cancel it), whichever comes first, and only with an adapter
 //    and the remote ads switch on. An adapter plugged in later (SetNetwork) starts it then.
+//  - BannerDelayStart after mediation is ready the banner goes up and the first interstitial
+//    loads, as the remote switches say; a remote update that comes later does what it switches on.
 //  - Before mediation is ready, banner and interstitial requests are dropped and reward-video
 //    requests answer AdsMediationNotInitialized; a refused reward-video request runs no callback.
 //  - Every request gets a request object of its own, so a late callback of an earlier ad never
@@ -15,6 +17,7 @@
 //  - The availability broadcast (OnRewardVideoAvailabilityChange) is checked every 2 s of
 //    unscaled time while mediation is ready and raised only on a change; the check allocates
 //    nothing.
+//  - The banner helper (BannerHelpManager) follows OnBannerShown and OnBannerHidden from Start.
 //  - OnAdTrace carries one line per ad event ("interstitial shown", "reward granted Debug") and
 //    OnAdTally what the batch counts; adapters report the SDK's own events through ReportAdEvent.
 // Main thread only; adapters bring SDK callbacks to the main thread first.
@@ -193,6 +196,8 @@ class AdsManagerBase : public Singleton<AdsManager> {
   bool m_IsLevelCompleted = false;
   bool m_IsRewardVideoShownOnThisLevel = false;
   bool m_IsLaunchInterstitialSubscribed = false;
+  bool m_IsDelayedStartDone = false;
+  bool m_IsAutoBannerRequested = false;
 };
 
 class AdsManager : public AdsManagerBase {};

@@ -82,9 +82,15 @@ void InterstitialHandler::show() {
   if (m_Owner) m_Owner->ShowInterstitial({}, kNoPlacement, {}, {}, {});
 }
 
+// Nothing loaded: a load starts, or a pending ad would wait for one that nobody asks for.
+void InterstitialHandler::notLoaded(std::string_view reason) {
+  skipped(reason);
+  if (m_Owner) m_Owner->LoadInterstitial();
+}
+
 void InterstitialHandler::tryShowPending() {
   if (!IsInterstitialCoolDownSatisfied()) return skipped("pending-cool-down");
-  if (!m_Owner || !m_Owner->IsInterstitialLoaded()) return skipped("pending-not-loaded");
+  if (!m_Owner || !m_Owner->IsInterstitialLoaded()) return notLoaded("pending-not-loaded");
   show();
   m_IsInterstitialPendingToShow = false;
 }
@@ -113,7 +119,7 @@ void InterstitialHandler::TryShowInterstitial(InterstitialType type, std::option
     return;
   }
   m_IsInterstitialPendingToShow = true;
-  skipped("not-loaded");
+  notLoaded("not-loaded");
 }
 
 }  // namespace VantrelSDKSlim

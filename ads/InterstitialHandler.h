@@ -12,6 +12,7 @@
 //  - Counters and the pending mark live in memory only: they start unset at every launch.
 //  - The level is given by the caller (the level just played), so nothing is written to the
 //    store to ask about it; without one, the stored level is used.
+//  - Earned with none loaded (at once or while pending), it asks the ads manager for a load.
 //  - Checks allocate nothing; only a show builds its request.
 // Main thread only.
 #pragma once
@@ -52,6 +53,7 @@ class InterstitialHandler {
   void tryShowPending();
   void show();
   void skipped(std::string_view reason);
+  void notLoaded(std::string_view reason);
 
   AdsManagerBase* m_Owner;
   int m_InterstitialLevelFailedCounter = -1;

@@ -1,6 +1,7 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
+#include "ads/BannerPanel.h"
 #include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
 #include "app/DebugDriver.h"
@@ -155,8 +156,14 @@ void BuildAdsManager(engine::Scene& scene, engine::SceneNode* parent, const AdsM
   preview->SetRefs();
   ads->AdsInterstitialPreview = preview;
 
-  // The ads manager takes the adapter among its descendants.
-  CreateMediationAdapter(scene, node)->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
+  scene.CreateNode("BannerHelpManager", node)->AddComponent<BannerHelpManager>();
+
+  // The ads manager takes the adapter among its descendants; what no request of the manager's
+  // carries reaches the manager's global handlers.
+  MAXMediation* adapter = CreateMediationAdapter(scene, node);
+  adapter->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
+  adapter->SetGlobalEvents({&AdsManagerBase::BannerEventsGlobal, &AdsManagerBase::InterstitialEventsGlobal,
+                            &AdsManagerBase::RewardVideoEventsGlobal});
 }
 
 }  // namespace

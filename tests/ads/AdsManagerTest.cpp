@@ -185,6 +185,22 @@ TEST_F(AdsManagerTest, TheBannerAndTheFirstLoadComeAfterTheBannerDelay) {
 }
 
 // Each answer of a reward-video request, and that a refused request runs neither action.
+// Started by the time-out, before the remote values came: what they switch on still starts.
+TEST_F(AdsManagerTest, ARemoteUpdateAfterTheBannerDelayStartsTheBannerAndTheFirstLoad) {
+  Plug();
+  Seconds(1.1f);
+  EXPECT_EQ(m_Net.Banners, 0);
+  EXPECT_EQ(m_Net.Loads, 0);
+  Remote().IsBannerEnabled.SetValue(true);
+  Remote().IsInterstitialEnabled.SetValue(true);
+  RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Raise(true);
+  EXPECT_EQ(m_Net.Banners, 1);
+  EXPECT_EQ(m_Net.Loads, 1);
+  RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Raise(true);
+  EXPECT_EQ(m_Net.Banners, 1) << "the automatic banner is asked for once";
+  EXPECT_EQ(m_Net.Inits, 1);
+}
+
 TEST_F(AdsManagerTest, RewardVideoRequestsAnswerByTheFirstRuleThatRefusesThem) {
   struct Case {
     const char* name;
@@ -353,6 +369,26 @@ TEST_F(AdsManagerTest, InterstitialsFollowTheRemoteCountersLevelsAndCoolDown) {
       EXPECT_EQ(m_Tallies.interstitials, c.shownAfter[i]) << "after level end " << i + 1;
     }
   }
+}
+
+// An earned interstitial with none loaded asks for one, at once and again while it is pending:
+// otherwise nothing would load it and it would wait for ever.
+TEST_F(AdsManagerTest, AnEarnedInterstitialWithNoneLoadedAsksForALoad) {
+  Remote().IsInterstitialEnabled.SetValue(true);
+  Remote().InterstitialLevelCompleteCounter.SetValue(1);
+  Storage()->SetCurrentLevel(2);
+  Plug();
+  m_Net.InterstitialReady = false;
+  PlayLevel(true);
+  const int loads = m_Net.Loads;
+  PlayLevel(true);
+  EXPECT_EQ(m_Net.Loads, loads + 1) << "pending";
+  PlayLevel(true);
+  EXPECT_EQ(m_Net.Loads, loads + 2) << "still pending";
+  m_Net.InterstitialReady = true;
+  PlayLevel(true);
+  EXPECT_EQ(m_Tallies.interstitials, 1);
+  EXPECT_EQ(m_Net.Loads, loads + 2);
 }
 
 TEST_F(AdsManagerTest, TheFirstLoadAndALoadAfterAWatchedVideoShowNoInterstitial) {
