@@ -1,6 +1,7 @@
 #include "app/AuthoredScene.h"
 
 #include "ads/AdsManager.h"
+#include "ads/BannerPanel.h"
 #include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
 #include "app/DebugDriver.h"
@@ -32,6 +33,7 @@
 #include "engine/platform/DevError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 #include "services/AnalyticsManager.h"
 #include "services/InteractionManager.h"
@@ -117,6 +119,53 @@ void BuildCameraRig(engine::Scene& scene, engine::SceneNode* mainCamera, const C
   manager->m_MainCamera = mainCamera->GetComponent<engine::Camera>();
 }
 
+// The ads manager and the count-down it plays before an interstitial. The mediation adapter goes
+// below the manager's node (it is found there at wake-up) or is plugged in with SetNetwork.
+void BuildAdsManager(engine::Scene& scene, engine::SceneNode* parent, const AdsManagerSettings& s) {
+  engine::SceneNode* node = scene.CreateNode("AdsManager", parent);
+  auto* ads = node->AddComponent<AdsManager>();
+  ads->AutoShowBanner = s.AutoShowBanner;
+  ads->BannerDelayStart = s.BannerDelayStart;
+  ads->RemoteConfigTimeoutSeconds = s.RemoteConfigTimeoutSeconds;
+  ads->ShowInterstitialPreview = s.ShowInterstitialPreview;
+
+  engine::SceneNode* previewNode = scene.CreateNode("AdsInterstitialPreview", node);
+  previewNode->AddComponent<engine::Canvas>()->SortingOrder = 900;  // over the menus, under the splash
+  auto* scaler = previewNode->AddComponent<engine::CanvasScaler>();
+  scaler->ReferenceResolution = {1080, 1920};
+  scaler->MatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+  engine::SceneNode* root = scene.CreateNode("Root", previewNode);
+  auto* rootRect = root->AddComponent<engine::UiRect>();
+  rootRect->AnchorMin = {0, 0};
+  rootRect->AnchorMax = {1, 1};
+  rootRect->SizeDelta = {0, 0};
+  root->AddComponent<engine::Image>()->Tint = engine::Color(0.05f, 0.04f, 0.12f, 0.55f);
+  engine::SceneNode* count = scene.CreateNode("Count", root);
+  count->AddComponent<engine::UiRect>()->SizeDelta = {600, 420};
+  auto* text = count->AddComponent<engine::Text>();
+  text->FontSize = 300;
+  text->Tint = engine::Color(1, 1, 1, 1);
+  text->OutlineColor = engine::Color(0.1f, 0.07f, 0.2f, 0.95f);
+  text->OutlineWidth = 20;
+  text->RaycastTarget = false;
+  root->SetActive(false);  // shown only while counting
+  auto* preview = previewNode->AddComponent<AdsInterstitialPreview>();
+  preview->IsEnabled = s.Preview.IsEnabled;
+  preview->StepCount = s.Preview.StepCount;
+  preview->DelayPerStep = s.Preview.DelayPerStep;
+  preview->SetRefs();
+  ads->AdsInterstitialPreview = preview;
+
+  scene.CreateNode("BannerHelpManager", node)->AddComponent<BannerHelpManager>();
+
+  // The ads manager takes the adapter among its descendants; what no request of the manager's
+  // carries reaches the manager's global handlers.
+  MAXMediation* adapter = CreateMediationAdapter(scene, node);
+  adapter->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
+  adapter->SetGlobalEvents({&AdsManagerBase::BannerEventsGlobal, &AdsManagerBase::InterstitialEventsGlobal,
+                            &AdsManagerBase::RewardVideoEventsGlobal});
+}
+
 }  // namespace
 
 void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
@@ -149,12 +198,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   auto* managers = managersNode->AddComponent<Managers>();
   managers->IsHapticEnabled = settings->Managers.IsHapticEnabled;
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
-  {
-    engine::SceneNode* adsNode = scene.CreateNode("AdsManager", managersNode);
-    adsNode->AddComponent<AdsManager>();
-    // The ads manager takes the adapter among its descendants.
-    CreateMediationAdapter(scene, adsNode)->m_IsGDPRRequired = MenuSettings().GDPR.IsGDPRRequired;
-  }
+  BuildAdsManager(scene, managersNode, settings->AdsManager);
   scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
   {
     const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;

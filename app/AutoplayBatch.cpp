@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <variant>
 
+#include "ads/AdsManager.h"
+#include "core/remote/RemoteSettingsManager.h"
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
@@ -44,6 +47,7 @@ void BatchRecorder::OnEnable() {
   LevelManager::OnRoundStateChanged.Add(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
+  VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
 }
 
 void BatchRecorder::OnDisable() {
@@ -54,10 +58,28 @@ void BatchRecorder::OnDisable() {
   LevelManager::OnRoundStateChanged.Remove(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
+  VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
+}
+
+void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
+  using VantrelSDKSlim::eAdTally;
+  LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+  switch (what) {
+    case eAdTally::InterstitialShown: ++level.Interstitials; break;
+    case eAdTally::RewardedShown: ++level.Rewarded; break;
+    case eAdTally::RewardedWatched: ++level.RewardedWatched; break;
+    case eAdTally::RewardGranted: ++level.Rewards; break;
+  }
 }
 
 void BatchRecorder::onLevelStarted() {
   m_Current = {};
+  if (Results.empty()) {
+    m_Current.Interstitials = m_BeforeFirstLevel.Interstitials;
+    m_Current.Rewarded = m_BeforeFirstLevel.Rewarded;
+    m_Current.RewardedWatched = m_BeforeFirstLevel.RewardedWatched;
+    m_Current.Rewards = m_BeforeFirstLevel.Rewards;
+  }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
   if (const LevelManager* level = LevelManager::Instance()) m_Current.Grid = level->m_RowNumber;
@@ -138,10 +160,41 @@ std::string SummaryLine(const LevelResult& r) {
          count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen";
 }
 
+namespace {
+
+// The remote values that steer the adverts, under their remote keys, as they stand now.
+nlohmann::ordered_json AdsConfig() {
+  using VantrelSDKSlim::FirebaseRemoteConfigBase;
+  using VantrelSDKSlim::RemoteSettingsManager;
+  nlohmann::ordered_json config = nlohmann::ordered_json::object();
+  if (RemoteSettingsManager::IsInstanceNull()) return config;
+  const RemoteSettingsManager* remote = RemoteSettingsManager::Instance();
+  if (!remote) return config;
+  static constexpr std::string_view kAdFields[] = {
+      "IsAdsEnabled",          "IsBannerEnabled",       "IsInterstitialEnabled",           "IsRewardVideosEnabled",
+      "InterstitalSessionStartEnabled", "InterstitialLevelCompleteCounter", "InterstitialLevelFailedCounter",
+      "InterstitialMinLevel",  "RewardVideoCoolDown",   "InterstitialCoolDown"};
+  for (const auto& value : remote->m_FirebaseRemoteConfig.Values()) {
+    if (std::find(std::begin(kAdFields), std::end(kAdFields), value.Field) == std::end(kAdFields)) continue;
+    const std::string& key = FirebaseRemoteConfigBase::KeyOf(value.Value);
+    std::visit([&](const auto& v) { config[key] = v; }, FirebaseRemoteConfigBase::CurrentValue(value.Value));
+  }
+  return config;
+}
+
+}  // namespace
+
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0;
+  for (const LevelResult& r : results) {
+    interstitials += r.Interstitials;
+    rewarded += r.Rewarded;
+    watched += r.RewardedWatched;
+    rewards += r.Rewards;
+  }
   for (const LevelResult& r : results)
     levels.push_back({{"level", r.Level},
                       {"theme", r.Theme},
@@ -153,8 +206,17 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"kicks", r.Kicks},
                       {"bots_fallen", r.BotsFallen},
                       {"grid_in_view_min", std::round(r.GridInViewMin * 1000.0) / 1000.0},
-                      {"camera_under_water_frames", r.CameraUnderWaterFrames}});
+                      {"camera_under_water_frames", r.CameraUnderWaterFrames},
+                      {"interstitials", r.Interstitials},
+                      {"rewarded", r.Rewarded},
+                      {"rewarded_watched", r.RewardedWatched},
+                      {"rewards", r.Rewards}});
   report["levels"] = levels;
+  report["interstitials"] = interstitials;
+  report["rewarded"] = rewarded;
+  report["rewarded_watched"] = watched;
+  report["rewards"] = rewards;
+  report["ads_config"] = AdsConfig();
   return report.dump(2) + "\n";
 }
 

@@ -11,6 +11,9 @@
 
 class Character;
 enum class eRoundState : int32_t;
+namespace VantrelSDKSlim {
+enum class eAdTally;
+}
 
 namespace engine {
 class Engine;
@@ -33,6 +36,11 @@ struct LevelResult {
   double GridInViewMin = 1;
   // Frames from the level's start until the next one starts with the real camera under water.
   int CameraUnderWaterFrames = 0;
+  // Adverts counted in the level during or after whose play they showed.
+  int Interstitials = 0;    // shown
+  int Rewarded = 0;         // reward videos shown
+  int RewardedWatched = 0;  // of those, watched to the end
+  int Rewards = 0;          // rewards paid
 };
 
 // Watches the game's events and keeps one result per level.
@@ -56,6 +64,7 @@ class BatchRecorder : public engine::Component {
   void onRoundStateChanged(eRoundState state, int round);
   void onKicked(::Character* who, float value);
   void onBotFell() { ++m_Current.BotsFallen; }
+  void onAdTally(VantrelSDKSlim::eAdTally what);
   void finish(bool won);
   void nextLevel();
 
@@ -63,6 +72,7 @@ class BatchRecorder : public engine::Component {
   bool m_Running = false;
   bool m_Ended = false;  // a level has a result and the next has not started
   double m_StartedAt = 0;
+  LevelResult m_BeforeFirstLevel;  // adverts before any level started, counted in the first
 };
 
 // Runs after the camera brain has placed the real camera (and shaken it) for the frame.
@@ -73,7 +83,8 @@ class CameraProbe : public engine::Component {
   void LateUpdate() override;
 };
 
-// The report as the batch writes it (byte-identical for the same seed and a fresh store).
+// The report as the batch writes it (byte-identical for the same seed and a fresh store): the
+// levels, the advert totals, and "ads_config", the remote advert values in force at its writing.
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results);
 std::string SummaryLine(const LevelResult& r);
 // Runs the batch on an engine whose scene is loaded; returns the process exit code. A batch that

@@ -1,6 +1,7 @@
 #include "app/DebugOperations.h"
 
 #include "app/Game.h"
+#include "ads/AdsManager.h"
 #include "app/KickDemo.h"
 #include "core/GameManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
@@ -8,6 +9,7 @@
 
 namespace tilefall {
 
+using VantrelSDKSlim::AdsManagerBase;
 using VantrelSDKSlim::GameManagerBase;
 using VantrelSDKSlim::MenuManager;
 using VantrelSDKSlim::ShortcutsManager;
@@ -100,6 +102,14 @@ constexpr DebugOperation kTable[] = {
     {"Open:Screen_GDPR", "", 'o', "open the consent screen", &OpenConsentScreen},
     {"Open:", "NAME", 0, "open the registered screen of that name", &OpenScreen},
     {"Close:", "NAME", 0, "close the open screen of that name", &CloseScreen},
+    {"ShowInterstitialTimedBased_Debug", "", 0, "ask the pacing for a time-based interstitial",
+     &OnManager<&AdsManagerBase::ShowInterstitialTimedBased_Debug>},
+    {"ShowInterstitialNormal_Debug", "", 0, "ask the pacing for a level-completed interstitial",
+     &OnManager<&AdsManagerBase::ShowInterstitialNormal_Debug>},
+    {"ShowRewardVideo_Debug", "", 0, "show a reward video (placement \"Debug\", nothing paid)",
+     &OnManager<&AdsManagerBase::ShowRewardVideo_Debug>},
+    {"ShowMediationDebugPanel", "", 0, "open the mediation debug panel (the ad units and their states)",
+     &OnManager<&AdsManagerBase::ShowMediationDebugPanel>},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "ads/AdsManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
 #include "gameplay/bots/Bot.h"
@@ -50,6 +51,7 @@ void GameTrace::OnEnable() {
   Base::OnGameUnPause.Add(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
+  VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
 }
 
 void GameTrace::OnDisable() {
@@ -65,7 +67,11 @@ void GameTrace::OnDisable() {
   Base::OnGameUnPause.Remove(this, &GameTrace::onGameUnPause);
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
+  VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
 }
+
+// "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
+void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }
 
 void GameTrace::checkState() {
   GameManagerBase* gm = GameManagerBase::Instance();

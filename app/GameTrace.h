@@ -2,6 +2,7 @@
 // followed from a terminal.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -48,6 +49,7 @@ class GameTrace : public engine::Component {
   };
   std::vector<BotTarget> m_BotTargets;
   void onRemoteConfigUpdated(bool i_IsUpdated);
+  void onAdEvent(std::string_view line);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

@@ -142,6 +142,27 @@ struct RemoteSettingsManagerSettings {
   TF_RANGES(TF_RANGE(FirebaseRemoteConfigTimeout, 0, 600), TF_RANGE(FetchTimeSpanHours, 0, 8760))
 };
 
+// The count-down shown before an interstitial. At least one step: with none, the advert the
+// pacing has already counted would never start.
+struct InterstitialPreviewSettings {
+  bool IsEnabled = true;
+  int StepCount = 3;
+  float DelayPerStep = 0.5f;  // unscaled seconds
+  TF_FIELDS(IsEnabled, StepCount, DelayPerStep)
+  TF_RANGES(TF_RANGE(StepCount, 1, 10), TF_RANGE(DelayPerStep, 0.05, 5))
+};
+
+// The ads manager's tuned values.
+struct AdsManagerSettings {
+  bool AutoShowBanner = true;
+  float BannerDelayStart = 1;
+  int RemoteConfigTimeoutSeconds = 0;
+  bool ShowInterstitialPreview = true;
+  InterstitialPreviewSettings Preview;
+  TF_FIELDS(AutoShowBanner, BannerDelayStart, RemoteConfigTimeoutSeconds, ShowInterstitialPreview, Preview)
+  TF_RANGES(TF_RANGE(BannerDelayStart, 0, 600), TF_RANGE(RemoteConfigTimeoutSeconds, 0, 600))
+};
+
 struct LevelManagerSettings {
   TutorialArrowSettings TutorialArrow;
   TutorialTriggerSettings TutorialTrigger;
@@ -159,8 +180,9 @@ struct SceneSettings {
   SunSettings Sun;
   LevelManagerSettings LevelManager;
   RemoteSettingsManagerSettings RemoteSettingsManager;
+  AdsManagerSettings AdsManager;
   TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager,
-            RemoteSettingsManager)
+            RemoteSettingsManager, AdsManager)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

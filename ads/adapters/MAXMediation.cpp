@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ads/AdsManager.h"
 #include "core/MenuScreens.h"
 #include "core/StorageManagerBase.h"
 #include "core/Utils.h"
@@ -237,10 +238,17 @@ void MAXBanner::Initialize() {
   MediationService* s = m ? m->Service() : nullptr;
   if (!s || m_Initialized) return;
   m_Initialized = true;
+  s->BannerCallbacks.Loaded.Add(this, &MAXBanner::OnBannerAdLoadedEvent);
   s->BannerCallbacks.LoadFailed.Add(this, &MAXBanner::OnBannerAdLoadFailedEvent);
 }
 
+void MAXBanner::OnBannerAdLoadedEvent(const AdInfo& info) {
+  MAXMediation* m = m_Mediation.Get();
+  if (m && info.AdUnitId == m->BannerAdUnitId()) AdsManagerBase::ReportAdEvent(eAdKind::Banner, "loaded");
+}
+
 void MAXBanner::ShowBanner(std::shared_ptr<BannerEvents> events) {
+  Initialize();  // a banner before the delayed start must still hear its answers
   m_BannerEventsDummy = std::move(events);
   MAXMediation* m = m_Mediation.Get();
   MediationService* s = m ? m->Service() : nullptr;
@@ -316,12 +324,14 @@ bool MAXInterstitial::IsInterstitialAvailable() {
 }
 
 void MAXInterstitial::LoadInterstitial() {
+  Initialize();  // a load before the delayed start must still hear its answer
   MAXMediation* m = m_Mediation.Get();
   MediationService* s = m ? m->Service() : nullptr;
   if (s && s->LoadInterstitial(m->InterstitialAdUnitId())) m_Loading = true;
 }
 
 void MAXInterstitial::ShowInterstitial(std::shared_ptr<InterstitialEvents> events, bool dummy) {
+  Initialize();  // a show before the delayed start must still hear its callbacks
   MAXMediation* m = m_Mediation.Get();
   MediationService* s = m ? m->Service() : nullptr;
   const bool busy = m_State != eAdShowState::Idle;
@@ -375,11 +385,13 @@ void MAXInterstitial::loaded() {
   if (!m_Loading) return;  // a repeated answer
   m_Loading = false;
   m_RetryAttempt = 0;
+  AdsManagerBase::ReportAdEvent(eAdKind::Interstitial, "loaded");
 }
 
 void MAXInterstitial::loadFailed() {
   if (!m_Loading) return;
   m_Loading = false;
+  AdsManagerBase::ReportAdEvent(eAdKind::Interstitial, "load-failed");
   ++m_RetryAttempt;
   m_RetryDelay = RetryDelay(m_RetryAttempt);
   After(this, "LoadInterstitial", m_RetryDelay, &MAXInterstitial::LoadInterstitial);
@@ -407,6 +419,7 @@ void MAXInterstitial::failedToDisplay(int code) {
 void MAXInterstitial::hidden() {
   if (m_State == eAdShowState::Idle || m_State == eAdShowState::Closing) return;
   m_State = eAdShowState::Closing;
+  AdsManagerBase::ReportAdEvent(eAdKind::Interstitial, "hidden");
   LoadInterstitial();
   Queue(this, [events = m_InterstitialEventsDummy](MAXInterstitial& i) {
     i.m_State = eAdShowState::Idle;
@@ -514,11 +527,13 @@ void MAXRewardVideo::loaded() {
   if (!m_Loading) return;
   m_Loading = false;
   m_RetryAttempt = 0;
+  AdsManagerBase::ReportAdEvent(eAdKind::Rewarded, "loaded");
 }
 
 void MAXRewardVideo::loadFailed() {
   if (!m_Loading) return;
   m_Loading = false;
+  AdsManagerBase::ReportAdEvent(eAdKind::Rewarded, "load-failed");
   ++m_RetryAttempt;
   m_RetryDelay = RetryDelay(m_RetryAttempt);
   After(this, "LoadRewardVideo", m_RetryDelay, &MAXRewardVideo::LoadRewardVideo);
@@ -561,6 +576,7 @@ void MAXRewardVideo::hidden() {
   if (m_State == eAdShowState::Idle || m_State == eAdShowState::Closing) return;
   const bool failed = m_State == eAdShowState::Failed;
   m_State = eAdShowState::Closing;
+  AdsManagerBase::ReportAdEvent(eAdKind::Rewarded, "hidden");
   if (failed) m_RewardHeard = true;  // a video that never showed never pays
   Queue(
       this,

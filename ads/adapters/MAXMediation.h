@@ -11,6 +11,10 @@
 //    reward after the close never pays.
 //  - Load failures retry after 2, 4, 8, 16, 16, ... s on engine timers (a level reset kills tweens);
 //    a load success starts the sequence again.
+//  - What only the service sees (loaded, load-failed, hidden) goes to the ads manager's trace
+//    (AdsManagerBase::ReportAdEvent), once per answer.
+//  - A banner, load or show asked for before a sub-adapter's delayed Initialize subscribes it
+//    first, so no answer of the service is missed.
 //  - With a malformed key or ad unit id (CheckAdsMediationSettings) or no service, Init says so in
 //    one line and the adapter never reports initialised: ads stay off.
 #pragma once
@@ -68,7 +72,8 @@ class MAXBanner : public engine::Component, public IBanner {
   void SimulateFailedBannerLoad() override;
   void OnApplicationPause(bool) override {}
 
-  // The service's callback.
+  // The service's callbacks.
+  void OnBannerAdLoadedEvent(const sdk::mediation::AdInfo& i_Info);
   void OnBannerAdLoadFailedEvent(const sdk::mediation::AdInfo& i_Info, const sdk::mediation::AdError& i_Error);
 
  private:

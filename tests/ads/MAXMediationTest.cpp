@@ -192,6 +192,39 @@ TEST_F(MAXMediationTest, AShowThatCannotGoToTheServiceFailsAndCloses) {
                         "closed"}));
 }
 
+// The ads manager loads and shows a second after the start, long before the sub-adapters'
+// delayed start: the answers of those calls must not be lost.
+TEST_F(MAXMediationTest, ALoadAndAShowBeforeTheDelayedStartHearTheirAnswers) {
+  struct Case {
+    float fill;
+    int retries;  // the failed load was heard, so it is retried
+    Log heard;    // what the show heard
+  };
+  const int notReady = sdk::mediation::ErrorCode::kNotReady;
+  const Case cases[] = {
+      {1, 0, {"opened", "shown", "closed (muted)"}},
+      {0, 1, {"show-failed " + std::to_string(notReady), "closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("fill " + std::to_string(c.fill));
+    TearDown();
+    SetUp();
+    MediationSettings s = Quiet();
+    s.Interstitial.FillRate = c.fill;
+    Start(s, 1, false);
+    adapter->m_DelayInit = 5;
+    adapter->Init([this] { ++initialised; });
+    Seconds(0.5);
+    ASSERT_EQ(initialised, 1);
+    adapter->LoadInterstitial();
+    Seconds(0.5);
+    EXPECT_EQ(adapter->m_MAXInterstitial->m_RetryAttempt, c.retries);
+    adapter->ShowInterstitial(Interstitial(), false);
+    Seconds(1);
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
 TEST_F(MAXMediationTest, ASecondShowWhileOneIsUpIsRefusedAndTheFirstEndsAsItShould) {
   Start(Quiet());
   adapter->ShowRewardVideo(Video(), false);

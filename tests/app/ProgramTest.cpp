@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "support/ProgramRunner.h"
@@ -30,11 +31,13 @@ using tilefall::testing::RunResult;
 using tilefall::testing::StartedTilefall;
 using tilefall::testing::Tilefall;
 
-void SaveLevel(const fs::path& prefs, int level) {
+void SaveInt(const fs::path& prefs, const char* key, int value) {
   auto opened = engine::SqlitePreferenceStore::Open(prefs);
   ASSERT_TRUE(opened.store->Persistent()) << opened.message;
-  opened.store->SetInt("HighScoreLevel", level);
+  opened.store->SetInt(key, value);
 }
+
+void SaveLevel(const fs::path& prefs, int level) { SaveInt(prefs, "HighScoreLevel", level); }
 
 // What the file holds under `key`, read as another process would, while the game may run.
 std::optional<int> StoredInt(const fs::path& prefs, const char* key) {
@@ -142,27 +145,39 @@ TEST_F(ProgramTest, DebugOperationsDriveTheGameAndTheLevelIsStored) {
 }
 
 TEST_F(ProgramTest, TraceShowsScreensAndClicksByName) {
-  // The consent screen over the start screen; its accept, then the start button (both tapped by
-  // the headless run itself once a second, so a headless run never stalls on consent).
-  RunResult r = Tilefall("--headless --dev --trace --frames 500 --prefs " + prefs + " --at 30:Open:Screen_GDPR");
+  // On a fresh store the consent screen opens over the start screen once mediation asks for it;
+  // its accept, then the start button (both tapped by the headless run itself once a second, so a
+  // headless run never stalls on consent).
+  RunResult r = Tilefall("--headless --dev --trace --frames 500 --prefs " + prefs);
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  size_t at = 0;
-  for (const char* line : {"screen opening Screen_Welcome (fade)", "screen opened Screen_Welcome",
-                           "screen opening Screen_GDPR (fade)", "screen opened Screen_GDPR", "click \"AcceptButton\"",
-                           "screen closing Screen_GDPR (fade)", "screen closed Screen_GDPR",
-                           "click \"Tap To Start Button\"", "screen opening Screen_Game"}) {
-    at = r.out.find(line, at);
-    ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << r.out;
+  // The two screens open side by side: each keeps its own order up to the start of the level.
+  const std::vector<std::vector<const char*>> chains = {
+      {"screen opening Screen_Welcome (fade)", "screen opened Screen_Welcome", "click \"Tap To Start Button\"",
+       "screen opening Screen_Game"},
+      {"screen opening Screen_Welcome (fade)", "screen opening Screen_GDPR (fade)", "screen opened Screen_GDPR",
+       "click \"AcceptButton\"", "screen closing Screen_GDPR (fade)", "screen closed Screen_GDPR",
+       "click \"Tap To Start Button\"", "screen opening Screen_Game"}};
+  for (const auto& chain : chains) {
+    size_t at = 0;
+    for (const char* line : chain) {
+      at = r.out.find(line, at);
+      ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << r.out;
+    }
   }
   for (const char* link : {"click \"TermsOfServiceButton\"", "click \"PrivacyPolicyButton\""})
     EXPECT_EQ(r.out.find(link), std::string::npos) << "a headless run never follows a link\n" << r.out;
+  EXPECT_EQ(StoredInt(prefs, "IsGDPRConsentGiven"), 1) << "the accept is stored";
+  RunResult again = Tilefall("--headless --dev --trace --frames 300 --prefs " + prefs);
+  EXPECT_EQ(again.out.find("screen opening Screen_GDPR"), std::string::npos) << "consent is asked once\n" << again.out;
+  EXPECT_NE(again.out.find("click \"Tap To Start Button\""), std::string::npos) << again.out;
   EXPECT_EQ(Tilefall("--headless --dev --frames 1 --at 1:Tap:").exitCode, 2) << "a tap needs a name";
 }
 
 // What becomes of --at operations that cannot do what they say: past the last frame a warning
 // when the command line is read; one that finds nothing to act on a line when it fails, and the
-// run, which goes on, ends with 1.
+// run, which goes on, ends with 1. Consent is given in the store, so no consent screen opens.
 TEST_F(ProgramTest, AtOperationsThatCannotRunSaySoOnOneLine) {
+  SaveInt(prefs, "IsGDPRConsentGiven", 1);
   struct Case {
     std::string at;
     int exitCode;

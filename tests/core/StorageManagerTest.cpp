@@ -110,6 +110,7 @@ TEST_F(StorageTest, CoinsFollowThePresentationSwitch) {
 }
 
 TEST_F(StorageTest, InterstitialCoolDownCountsDownBySlightlyMoreThanSeconds) {
+  Frames(1);  // past the ads manager's start, which sets the session's first cool-down
   S()->InterstitialCoolDownCounter = 3;
   Frames(3 * 60);
   EXPECT_GT(S()->InterstitialCoolDownCounter, 0) << "each step needs a little more than a second";

@@ -123,13 +123,21 @@ TEST_F(RewardVideoButtonTest, FadingButtonWaitsForItsDelayBeforeFollowingAvailab
   EXPECT_FALSE(b->Interactable) << "a reset stops listening";
 }
 
-TEST_F(RewardVideoButtonTest, TheAdsStandInNeverHasAVideo) {
+TEST_F(RewardVideoButtonTest, BeforeMediationIsReadyTheRealButtonIsOffAndAClickAnswersNotInitialized) {
   auto* b = Node("Real RV")->AddComponent<ExtendedButton_RV>();
   std::vector<eRewardVideoCallResult> results;
   b->Setup([&](eRewardVideoCallResult r) { results.push_back(r); }, {}, {}, "None", {});
   EXPECT_FALSE(b->Interactable);
   b->OnClick.Raise();
-  EXPECT_EQ(results, std::vector<eRewardVideoCallResult>{eRewardVideoCallResult::RewardVideoIsNotAvailable});
+  EXPECT_EQ(results, std::vector<eRewardVideoCallResult>{eRewardVideoCallResult::AdsMediationNotInitialized});
+  EXPECT_FALSE(b->IsShowingAd()) << "a refused request is not waited for";
+}
+
+TEST_F(RewardVideoButtonTest, TheButtonHearsTheAdsManagersAvailabilityBroadcast) {
+  FakeRV* b = MakeButton(false);
+  SetUpPlain(b);
+  AdsManagerBase::OnRewardVideoAvailabilityChange.Raise(true);
+  EXPECT_TRUE(b->Interactable);
 }
 
 }  // namespace

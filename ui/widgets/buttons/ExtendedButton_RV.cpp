@@ -9,8 +9,11 @@ bool ExtendedButton_RV::isRewardVideoLoaded() const {
   return ads && ads->IsRewardVideoLoaded();
 }
 
-eRewardVideoCallResult ExtendedButton_RV::showRewardVideo(ClickCallback, ClickCallback, const std::string&) {
-  return eRewardVideoCallResult::RewardVideoIsNotAvailable;
+eRewardVideoCallResult ExtendedButton_RV::showRewardVideo(ClickCallback success, ClickCallback fail,
+                                                          const std::string& placement) {
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads) return eRewardVideoCallResult::AdsMediationNotInitialized;
+  return ads->ShowRewardVideo(std::move(success), std::move(fail), placement);
 }
 
 void ExtendedButton_RV::listen(bool value) {

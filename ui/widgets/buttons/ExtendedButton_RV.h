@@ -1,29 +1,22 @@
-// A reward-video button: clicking shows a reward video, and it is interactable only while one
-// is available. The ads manager cannot show videos yet, so requests answer "not available"
-// and availability comes from IsRewardVideoLoaded; both go through virtual steps.
+// A reward-video button: clicking asks the ads manager for a reward video (the action form, so
+// exactly one of the two closings runs), and it is interactable only while one is available,
+// following the manager's availability broadcast. Both go through virtual steps.
 #pragma once
 #include <functional>
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "engine/base/Event.h"
 #include "ui/widgets/buttons/ExtendedButton_FadeAnim.h"
 
 namespace VantrelSDKSlim {
 
-enum class eRewardVideoCallResult {
-  Success = 0,
-  AdsMediationNotInitialized = 1,
-  AdsMediationIsDisabledByRemoteSettings = 2,
-  RewardVideoIsDisabledByRemoteSettings = 3,
-  RewardVideoIsNotAvailable = 4,
-};
-
 using RewardVideoResultCallback = std::function<void(eRewardVideoCallResult)>;
 
 class ExtendedButton_RV : public ExtendedButton_FadeAnim {
  public:
-  // Raised with true when a reward video becomes available and false when none is.
-  static inline engine::Event<bool> OnRewardVideoAvailabilityChange;
+  // The ads manager's broadcast: true when a reward video becomes available, false when none is.
+  static inline engine::Event<bool>& OnRewardVideoAvailabilityChange = AdsManagerBase::OnRewardVideoAvailabilityChange;
 
   bool DisableButtonAfterAdShown = true;
   bool DisableVisualOnClick = true;
