@@ -13,6 +13,7 @@
 #include "core/pools/ePoolType.h"
 #include "gameplay/themes/LevelThemesLook.h"
 #include "shop/skins/SkinLooks.h"
+#include "ui/screens/ThemeProgressBar.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/platform/OutputFile.h"
 #include "sdk/mediation/MediationSettings.h"
@@ -54,6 +55,18 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
   const std::string themesPath = "$.Customization.LevelThemeParameters.m_Themes";
 
   if (themes.empty()) return Fault(store, gc, themesPath, "at least one level theme is needed");
+  // The heads-up theme bar has one mark per level of a theme, and only so much room.
+  const auto& levelThemes = cfg->Customization.LevelThemeParameters;
+  const std::string periodPath = "$.Customization.LevelThemeParameters.ChangeLevelPeriod";
+  if (levelThemes.ChangeLevelPeriod > VantrelSDKSlim::ThemeProgressBarManager::kMaxMarks)
+    return Fault(store, gc, periodPath,
+                 "the theme bar holds at most " + std::to_string(VantrelSDKSlim::ThemeProgressBarManager::kMaxMarks) +
+                     " marks, got " + std::to_string(levelThemes.ChangeLevelPeriod));
+  if (levelThemes.ChangeLevelPeriod != levelThemes.m_ThemesLevelChange)
+    return Fault(store, gc, periodPath,
+                 "the theme bar shows one mark per level of a theme, so it must equal m_ThemesLevelChange (" +
+                     std::to_string(levelThemes.m_ThemesLevelChange) + "), got " +
+                     std::to_string(levelThemes.ChangeLevelPeriod));
   // The heads-up counter and every coin send use the Coin type; its record gives the icon and the
   // starting amount.
   if (!cfg->HUD.CollectableData.count(VantrelSDKSlim::Collectable::eCollectableType::Coin))

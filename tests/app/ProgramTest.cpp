@@ -286,6 +286,17 @@ TEST_F(ProgramTest, InconsistentConfigurationIsRefusedAtStartUp) {
        "Skins.json: $.Skins[2].Props[0].Bone: no bone named \"Tail\""},
       {"Skins.json", [](Json& j) { j["Skins"][4]["Name"] = j["Skins"][1]["Name"]; },
        "Skins.json: $.Skins[4].Name: skin \"Skin_Common_1\" is listed twice"},
+      // The theme bar: a block it cannot mark level by level, or more marks than it has room for.
+      {"GameConfig.json", [](Json& j) { j["Customization"]["LevelThemeParameters"]["ChangeLevelPeriod"] = 4; },
+       "GameConfig.json: $.Customization.LevelThemeParameters.ChangeLevelPeriod: the theme bar shows one mark per "
+       "level of a theme, so it must equal m_ThemesLevelChange (5), got 4"},
+      {"GameConfig.json",
+       [](Json& j) {
+         j["Customization"]["LevelThemeParameters"]["ChangeLevelPeriod"] = 12;
+         j["Customization"]["LevelThemeParameters"]["m_ThemesLevelChange"] = 12;
+       },
+       "GameConfig.json: $.Customization.LevelThemeParameters.ChangeLevelPeriod: the theme bar holds at most 10 "
+       "marks, got 12"},
   };
   for (const auto& c : cases) {
     RunResult r = StartWithChangedData(c.file, c.change);

@@ -788,11 +788,23 @@ def hand():
     return c.finish(outline=4)
 
 
+def icon_check():
+    c = Canvas(128)
+    c.stroke([(28, 68), (54, 94), (102, 38)], 22, WHITE)
+    return icon_finish(c)
+
+
+def icon_star():
+    c = Canvas(128)
+    c.poly(star_pts(64, 68, 56, 24), WHITE, width=0)
+    return icon_finish(c)
+
+
 UI = {
     "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
     "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
     "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
-    "Icon_Consent": icon_consent,
+    "Icon_Consent": icon_consent, "Icon_Check": icon_check, "Icon_Star": icon_star,
     "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
 }
 

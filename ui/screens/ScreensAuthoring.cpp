@@ -1,5 +1,6 @@
 #include "ui/screens/ScreensAuthoring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,8 @@
 #include "currency/CollectableUI.h"
 #include "currency/CollectableUpdater.h"
 #include "currency/CoinWidgets.h"
+#include "core/ConfigSections.h"
+#include "gameplay/CustomizationParametersEditor.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +29,7 @@
 #include "ui/screens/Screen_Game.h"
 #include "ui/screens/Screen_Settings.h"
 #include "ui/screens/Screen_Welcome.h"
+#include "ui/screens/ThemeProgressBar.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/animators/AnchorMover.h"
 #include "ui/widgets/animators/Scaler.h"
@@ -447,6 +451,53 @@ void RegisterInterfacePrefabs() {
                                     }});
 }
 
+// The place in the current theme, below the level number: the theme's picture, one mark per
+// level of its block along a track, the next theme's picture. Starts invisible; each level load
+// fades it in.
+namespace {
+void BuildThemeBar(const Ui& ui, SceneNode* group) {
+  using VantrelSDKSlim::ThemeProgressBarManager;
+  const auto* cfg = VantrelSDKSlim::ConfigSections::Get<CustomizationParametersEditor>();
+  const int marks = std::clamp(cfg ? cfg->LevelThemeParameters.ChangeLevelPeriod : 5, 1,
+                               ThemeProgressBarManager::kMaxMarks);
+  constexpr float kTrackWidth = 460;
+  constexpr Color kTrackBack{0.05f, 0.03f, 0.12f, 0.55f};
+  constexpr Color kHiddenMark{0.78f, 0.76f, 0.86f, 1};
+
+  SceneNode* bar = ui.Rect("Theme Progress Bar", group, kTop, {0, -690}, {820, 150});
+  bar->AddComponent<engine::CanvasGroup>()->Alpha = 0;
+  Ui::Rounded(bar, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.5f), 50);
+  Ui::Picture(ui.Rect("Current Theme Image", bar, kCentre, {-330, 0}, {124, 124}), "Preview_Theme1", Color::White());
+  Ui::Picture(ui.Rect("Next Theme Image", bar, kCentre, {330, 0}, {124, 124}), "Preview_Theme2", Color::White());
+
+  SceneNode* track = ui.Rect("Theme Track", bar, kCentre, {0, 0}, {kTrackWidth, 18});
+  Ui::Rounded(track, "UI/Panel", kTrackBack, 9);
+  SceneNode* fill = ui.Rect("Fill", track, kCentre, {0, 0}, {kTrackWidth, 18});
+  engine::Image* fillImage = Ui::Rounded(fill, "UI/Panel", kGreen, 9);
+  fillImage->Fill = engine::Image::FillMethod::Horizontal;
+  track->AddComponent<VantrelSDKSlim::ProgressBar>()->ProgressBarImage = fillImage;
+
+  const float step = marks > 1 ? kTrackWidth / static_cast<float>(marks - 1) : 0;
+  for (int i = 0; i < marks; ++i) {
+    const std::string name = "Mark " + std::to_string(i + 1);
+    const float x = marks > 1 ? -kTrackWidth / 2 + step * static_cast<float>(i) : 0;
+    SceneNode* mark = ui.Rect(name.c_str(), bar, kCentre, {x, 0}, {90, 90});
+    SceneNode* passed = ui.Rect("Passed", mark, kCentre, {0, 0}, {66, 66});
+    Ui::Picture(passed, "UI/Circle", kGreen);
+    Ui::Picture(ui.Rect("Check", passed, kCentre, {0, 2}, {44, 44}), "UI/Icon_Check", Color::White());
+    SceneNode* active = ui.Rect("Active", mark, kCentre, {0, 0}, {88, 88});
+    Ui::Picture(active, "UI/Circle", Color::White());
+    Ui::Picture(ui.Rect("Core", active, kCentre, {0, 2}, {64, 64}), "UI/Circle", kOrange);
+    Ui::Picture(ui.Rect("Hidden", mark, kCentre, {0, 0}, {50, 50}), "UI/Circle", kHiddenMark);
+    SceneNode* bonus = ui.Rect("Bonus", mark, kCentre, {30, 30}, {44, 44});
+    Ui::Picture(bonus, "UI/Icon_Star", Color(1.0f, 0.85f, 0.2f, 1));
+    bonus->SetActive(false);
+    mark->AddComponent<VantrelSDKSlim::ThemeProgressBarElement>();
+  }
+  bar->AddComponent<ThemeProgressBarManager>();
+}
+}  // namespace
+
 SceneNode* BuildHud(engine::Scene& scene) {
   const Ui ui(scene);
   SceneNode* canvas = ui.Canvas("HUD", -100);  // under every screen, so their buttons take their taps
@@ -495,6 +546,8 @@ SceneNode* BuildHud(engine::Scene& scene) {
   auto* progress = bar->AddComponent<VantrelSDKSlim::ProgressBar>();
   progress->ProgressBarImage = fillImage;
   bar->SetActive(false);  // the game never shows it
+
+  BuildThemeBar(ui, group);
 
   // Flying coins cross the screen above every menu, so a screen never hides them mid-flight.
   SceneNode* fly = ui.Canvas("Collectable Fly Canvas", 50);
