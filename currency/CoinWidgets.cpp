@@ -18,23 +18,6 @@ void AddCoins(int amount) {
   if (StorageManager* storage = StorageManager::Instance()) storage->SetCoinsAmount(storage->CoinsAmount() + amount);
 }
 
-// Writes v through the captured format (or as the plain integer); no short form here.
-void ShowThrough(engine::Text* text, bool useFormat, bool& captured, std::string& format, std::string& scratch,
-                 std::string& shown, int v) {
-  if (!text) return;
-  shown = engine::FormatInt(v);
-  if (!useFormat) {
-    text->Value.assign(shown);
-    return;
-  }
-  if (!captured) {
-    captured = true;
-    format = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
-  }
-  engine::FormatCompositeInto(scratch, format, {shown});
-  text->Value.assign(scratch);
-}
-
 }  // namespace
 
 void EarnCoinUI::CreditValue(Collectable::eCollectableType, int value) { AddCoins(value); }
@@ -47,7 +30,7 @@ void CoinContainer::SetRefs() {
 }
 
 void CoinContainer::SetCoins(int value, bool pop) {
-  ShowThrough(m_CoinText.Get(), m_IsUseTextFormat, m_FormatCaptured, m_TextFormat, m_Scratch, m_Shown, value);
+  m_Text.Show(m_CoinText.Get(), value, m_IsUseTextFormat, false);
   if (pop) ++m_Pops;
 }
 
@@ -68,7 +51,7 @@ void CoinSender::SetRefs() {
 }
 
 void CoinSender::showCoins(int value) {
-  ShowThrough(m_CoinText.Get(), m_IsUseTextFormat, m_FormatCaptured, m_TextFormat, m_Scratch, m_Shown, value);
+  m_Text.Show(m_CoinText.Get(), value, m_IsUseTextFormat, false);
 }
 
 void CoinSender::SetCoins(int amount) {

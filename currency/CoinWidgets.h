@@ -37,9 +37,7 @@ class CoinContainer : public engine::Component {
   int PopCount() const { return m_Pops; }
 
  protected:
-  std::string m_TextFormat;
-  bool m_FormatCaptured = false;
-  std::string m_Scratch, m_Shown;
+  Collectable::CountText m_Text;
   int m_Pops = 0;
 };
 
@@ -77,9 +75,7 @@ class CoinSender : public Collectable::CollectableSenderBase {
 
  private:
   void showCoins(int i_Value);
-  std::string m_TextFormat;
-  bool m_FormatCaptured = false;
-  std::string m_Scratch, m_Shown;
+  Collectable::CountText m_Text;
 };
 
 }  // namespace VantrelSDKSlim

@@ -298,21 +298,24 @@ void CollectableSender::SetRefs() {
 }
 
 void CollectableSender::showAmount(int value) {
-  engine::Text* text = m_CollectableText.Get();
+  m_Text.Show(m_CollectableText.Get(), value, m_IsUseTextFormat, m_IsHideBigNumbers);
+}
+
+void CountText::Show(engine::Text* text, int value, bool useFormat, bool shortForm) {
   if (!text) return;
-  if (!m_IsUseTextFormat) {
+  if (!useFormat) {
     text->Value = engine::FormatInt(value);
     return;
   }
-  if (!m_FormatCaptured) {
-    m_FormatCaptured = true;
-    m_TextFormat = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
+  if (!m_Captured) {
+    m_Captured = true;
+    m_Format = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
   }
-  if (m_IsHideBigNumbers)
+  if (shortForm)
     ShortNumberInto(m_Shown, value);
   else
     m_Shown = engine::FormatInt(value);
-  engine::FormatCompositeInto(m_Scratch, m_TextFormat, {m_Shown});
+  engine::FormatCompositeInto(m_Scratch, m_Format, {m_Shown});
   text->Value.assign(m_Scratch);
 }
 

@@ -29,6 +29,19 @@ struct SendSplit {
 std::string ShortNumber(long long i_Value);
 void ShortNumberInto(std::string& o_Text, long long i_Value);
 
+// A counter's text: the authored format ("{0}", "x{0}") is captured on the first write, and
+// every value after goes through it without allocating once warm.
+class CountText {
+ public:
+  void Show(engine::Text* i_Text, int i_Value, bool i_UseFormat, bool i_ShortForm);
+
+ private:
+  bool m_Captured = false;
+  std::string m_Format;
+  std::string m_Shown;
+  std::string m_Scratch;
+};
+
 class CollectableSenderBase : public engine::Component {
  public:
   using Callback = std::function<void()>;
@@ -129,10 +142,7 @@ class CollectableSender : public CollectableSenderBase {
 
  private:
   void showAmount(int i_Value);
-  std::string m_TextFormat;
-  bool m_FormatCaptured = false;
-  std::string m_Scratch;
-  std::string m_Shown;
+  CountText m_Text;
 };
 
 }  // namespace VantrelSDKSlim::Collectable

@@ -39,22 +39,7 @@ void CollectableContainer::SetRefs() {
 }
 
 void CollectableContainer::SetCollectableValue(int value, bool pop) {
-  if (engine::Text* text = m_CollectableText.Get()) {
-    if (!m_IsUseTextFormat) {
-      text->Value = engine::FormatInt(value);
-    } else {
-      if (!m_FormatCaptured) {
-        m_FormatCaptured = true;
-        m_TextFormat = engine::HasPlaceholder(text->Value) ? text->Value : "{0}";
-      }
-      if (m_IsHideBigNumbers)
-        ShortNumberInto(m_Shown, value);
-      else
-        m_Shown = engine::FormatInt(value);
-      engine::FormatCompositeInto(m_Scratch, m_TextFormat, {m_Shown});
-      text->Value.assign(m_Scratch);
-    }
-  }
+  m_Text.Show(m_CollectableText.Get(), value, m_IsUseTextFormat, m_IsHideBigNumbers);
   if (pop) {
     m_PopTime = 0;  // a pop restarts from the start
     ++m_Pops;

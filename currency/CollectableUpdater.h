@@ -10,6 +10,7 @@
 
 #include "core/CollectableAnimationData.h"
 #include "core/eCollectableType.h"
+#include "currency/CollectableSender.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Ui.h"
 
@@ -33,10 +34,7 @@ class CollectableContainer : public engine::Component {
   int PopCount() const { return m_Pops; }
 
  protected:
-  std::string m_TextFormat;
-  bool m_FormatCaptured = false;
-  std::string m_Scratch;
-  std::string m_Shown;
+  CountText m_Text;
   float m_PopTime = -1;
   int m_Pops = 0;
 };
