@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/adapters/MAXMediation.h"
+#include "sdk/MediationFixture.h"
 #include "core/StorageManagerBase.h"
 #include "core/Utils.h"
 #include "engine/audio/AudioSource.h"
@@ -37,16 +38,9 @@ GameSettingsAdsMediation UsableIds() {
   return s;
 }
 
-// Fills at once, never fails or repeats; each case changes what it tests.
+// The service's quiet settings, with no consent asked and short test ads; each case changes what it tests.
 MediationSettings Quiet() {
-  MediationSettings s;
-  for (AdFormatBehaviour* b : {&s.Banner, &s.Interstitial, static_cast<AdFormatBehaviour*>(&s.Rewarded)}) {
-    b->FillRate = 1;
-    b->LoadLatencySeconds = {0.1f, 0.1f};
-    b->DisplayFailureRate = 0;
-  }
-  s.Rewarded.WatchedToEndRate = 1;
-  s.DuplicateCallbackRate = 0;
+  MediationSettings s = sdk::mediation::testing::QuietSettings();
   s.ConsentRequired = false;
   s.TestAdSeconds = 0.5f;
   return s;
