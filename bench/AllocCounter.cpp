@@ -1,93 +1,138 @@
 #include "bench/AllocCounter.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <execinfo.h>
+#include <unistd.h>
+
+// Every allocation of the process goes through glibc's malloc family, so that family is what is
+// replaced here: operator new, the C libraries (SDL, SQLite, the GL driver) and Bullet all reach
+// these definitions, because a symbol the executable defines wins over the C library's. Bullet's
+// own allocator is hooked too, to tell its share apart.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
 
 namespace {
 
 std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
+std::atomic<uint64_t> s_Bullet{0};
 
-void Count(std::size_t size) {
+std::atomic<int> s_TraceLeft{0};
+thread_local bool t_InTrace = false;
+
+// The call stack of an allocation made while tracing is on (TF_ALLOC_TRACE=N), to stderr;
+// symbolise with addr2line -f -C -e tilefall_bench.
+void TraceAllocation(std::size_t size) {
+  if (t_InTrace || s_TraceLeft.load(std::memory_order_relaxed) <= 0) return;
+  if (s_TraceLeft.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+  t_InTrace = true;
+  void* frames[24];
+  int n = backtrace(frames, 24);
+  char line[64];
+  int len = snprintf(line, sizeof line, "allocation of %zu bytes:\n", size);
+  if (write(2, line, static_cast<size_t>(len)) < 0) {}
+  backtrace_symbols_fd(frames, n, 2);
+  t_InTrace = false;
+}
+
+inline void Count(std::size_t size) {
   s_Allocations.fetch_add(1, std::memory_order_relaxed);
   s_Bytes.fetch_add(size, std::memory_order_relaxed);
+  TraceAllocation(size);
 }
 
-void* TryAllocate(std::size_t size, std::size_t alignment) {
-  if (size == 0) size = 1;
-  void* p = nullptr;
-  if (alignment <= alignof(std::max_align_t)) {
-    p = std::malloc(size);
-  } else if (posix_memalign(&p, alignment, size) != 0) {
-    p = nullptr;
-  }
+void* BulletAlloc(size_t size, int alignment) {
+  s_Bullet.fetch_add(1, std::memory_order_relaxed);
+  std::size_t a = alignment < 16 ? 16 : static_cast<std::size_t>(alignment);
+  void* p = __libc_memalign(a, size ? size : 1);
+  if (p) Count(size);
   return p;
 }
-
-// The standard contract: retry through the new-handler, throw when there is none.
-void* Allocate(std::size_t size, std::size_t alignment) {
-  for (;;) {
-    if (void* p = TryAllocate(size, alignment)) {
-      Count(size);
-      return p;
-    }
-    std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-
-void* AllocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
-  try {
-    return Allocate(size, alignment);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void Free(void* p) noexcept {
+void BulletFree(void* p) {
   if (!p) return;
   s_Frees.fetch_add(1, std::memory_order_relaxed);
-  std::free(p);
+  __libc_free(p);
 }
 
-constexpr std::size_t kPlain = alignof(std::max_align_t);
-std::size_t Align(std::align_val_t a) { return static_cast<std::size_t>(a); }
+// Installed before main, ahead of any Bullet object of the benchmarks.
+const bool s_BulletHooked = [] {
+  btAlignedAllocSetCustomAligned(BulletAlloc, BulletFree);
+  return true;
+}();
 
 }  // namespace
 
+extern "C" {
+
+void* malloc(std::size_t size) {
+  void* p = __libc_malloc(size);
+  if (p) Count(size);
+  return p;
+}
+
+void* calloc(std::size_t n, std::size_t size) {
+  void* p = __libc_calloc(n, size);
+  if (p) Count(n * size);
+  return p;
+}
+
+void* realloc(void* old, std::size_t size) {
+  void* p = __libc_realloc(old, size);
+  // A resize in place or a move both cost the allocator a call; a free through realloc does not.
+  if (p) Count(size);
+  if (!p && size == 0 && old) s_Frees.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+
+void free(void* p) {
+  if (!p) return;
+  s_Frees.fetch_add(1, std::memory_order_relaxed);
+  __libc_free(p);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  if (p) Count(size);
+  return p;
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  void* p = memalign(alignment, size);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+
+}  // extern "C"
+
 namespace engine_bench {
+void TraceAllocations(bool on) {
+  static const int budget = [] {
+    const char* v = std::getenv("TF_ALLOC_TRACE");
+    return v ? std::atoi(v) : 0;
+  }();
+  s_TraceLeft.store(on ? budget : 0, std::memory_order_relaxed);
+}
+
 AllocStats Snapshot() {
+  (void)s_BulletHooked;
   return {s_Allocations.load(std::memory_order_relaxed), s_Frees.load(std::memory_order_relaxed),
-          s_Bytes.load(std::memory_order_relaxed)};
+          s_Bytes.load(std::memory_order_relaxed), s_Bullet.load(std::memory_order_relaxed)};
 }
 }  // namespace engine_bench
-
-void* operator new(std::size_t size) { return Allocate(size, kPlain); }
-void* operator new[](std::size_t size) { return Allocate(size, kPlain); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size, kPlain); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size, kPlain); }
-void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, Align(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, Align(a)); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateNoThrow(size, Align(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateNoThrow(size, Align(a));
-}
-
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }

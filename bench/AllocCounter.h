@@ -1,23 +1,30 @@
 // Counting allocator for the benchmark program.
-// AllocCounter.cpp replaces every form of the global operator new and delete in tilefall_bench,
-// so any benchmark can read how many allocations (and bytes) a piece of code made. The counters
-// are process-wide atomics: read a Snapshot() before and after and take the difference.
+// AllocCounter.cpp replaces the C library's malloc family in tilefall_bench, which every
+// allocator of the process ends in (operator new, the C libraries, Bullet), and hooks Bullet's
+// allocator to tell its share apart, so any benchmark can read how many allocations (and bytes)
+// a piece of code made. The counters are process-wide atomics: read a Snapshot() before and
+// after and take the difference.
 #pragma once
 #include <cstdint>
 
 namespace engine_bench {
 
 struct AllocStats {
-  uint64_t allocations = 0;  // successful calls to any operator new
-  uint64_t frees = 0;        // calls to any operator delete with a non-null pointer
-  uint64_t bytes = 0;        // bytes requested from operator new
+  uint64_t allocations = 0;  // successful allocations from any allocator
+  uint64_t frees = 0;        // frees of a non-null pointer
+  uint64_t bytes = 0;        // bytes requested
+  uint64_t bullet = 0;       // of the allocations, those made through Bullet's allocator
 
   AllocStats operator-(const AllocStats& o) const {
-    return {allocations - o.allocations, frees - o.frees, bytes - o.bytes};
+    return {allocations - o.allocations, frees - o.frees, bytes - o.bytes, bullet - o.bullet};
   }
 };
 
 AllocStats Snapshot();
+
+// With TF_ALLOC_TRACE=N in the environment, prints the call stacks of up to N allocations made
+// between TraceAllocations(true) and TraceAllocations(false); does nothing otherwise.
+void TraceAllocations(bool on);
 
 // Counts from construction on.
 class AllocScope {

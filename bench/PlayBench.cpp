@@ -89,7 +89,9 @@ void PlayFrame(benchmark::State& state, bool ads) {
       state.ResumeTiming();
     }
     engine_bench::AllocScope scope;
+    engine_bench::TraceAllocations(true);
     e.Frame(kFrame);
+    engine_bench::TraceAllocations(false);
     allocations += scope.Delta().allocations;
     ++frames;
   }
