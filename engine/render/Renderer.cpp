@@ -494,7 +494,8 @@ void Renderer::gather(int width, int height) {
   // Look.
   const RenderSettings& rs = RenderSettings::Current();
   f.Ambient = rs.AmbientSkyColor;
-  f.SkyTop = rs.Skybox ? rs.Skybox->GetColor("_Color", rs.AmbientSkyColor) : rs.AmbientSkyColor;
+  const Material* sky = rs.Skybox.Get();
+  f.SkyTop = sky ? sky->GetColor("_Color", rs.AmbientSkyColor) : rs.AmbientSkyColor;
   f.SkyHorizon = rs.Fog ? rs.FogColor : Lighter(f.SkyTop, 0.45f);
   f.FogColor = rs.FogColor;
   f.FogStart = rs.Fog ? rs.FogStartDistance : 0;
