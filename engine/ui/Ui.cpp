@@ -226,6 +226,18 @@ Canvas* UiRect::RootCanvas() const {
 
 // ---- Canvas ----
 
+namespace {
+// Never destroyed: canvases owned by static scenes may outlive any static list.
+std::vector<Canvas*>& CanvasRegistry() {
+  static auto* canvases = new std::vector<Canvas*>();
+  return *canvases;
+}
+}  // namespace
+
+Canvas::Canvas() { CanvasRegistry().push_back(this); }
+Canvas::~Canvas() { std::erase(CanvasRegistry(), this); }
+const std::vector<Canvas*>& Canvas::All() { return CanvasRegistry(); }
+
 float Canvas::ScaleFactor() const {
   const CanvasScaler* scaler = Node() ? Node()->GetComponent<CanvasScaler>() : nullptr;
   if (!scaler || !scaler->Enabled()) return 1.0f;

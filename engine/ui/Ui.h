@@ -81,6 +81,14 @@ class UiRect : public Component {
 
 class Canvas : public Component {
  public:
+  Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() override;
+  // Every canvas that exists, in creation order, whatever its scene or state: the draw list
+  // and the pointer events start from here instead of walking the scene.
+  static const std::vector<Canvas*>& All();
+
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
   RenderMode Mode = RenderMode::ScreenSpaceOverlay;
   int SortingOrder = 0;
