@@ -19,6 +19,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/GameConfig.h"
 #include "support/GameFixture.h"
+#include "support/VideoNetwork.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/Screen_LevelFailed.h"
 #include "ui/screens/Screen_LevelFailedwithRevive.h"
@@ -26,40 +27,6 @@
 using namespace VantrelSDKSlim;
 
 namespace {
-
-// Reward videos on demand: the test holds each request and closes it as it likes.
-class VideoNetwork : public IMediationNetwork {
- public:
-  bool VideoReady = true;
-  std::vector<std::shared_ptr<RewardVideoEvents>> Videos;
-
-  bool IsInit() const override { return m_Init; }
-  void SetIsInit(bool v) override { m_Init = v; }
-  void Init(std::function<void()> cb) override {
-    m_Init = true;
-    if (cb) cb();
-  }
-  void SetRefs() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  bool IsRewardVideoAvailable() override { return VideoReady; }
-  void ShowBanner(std::shared_ptr<BannerEvents>) override {}
-  void ShowInterstitial(std::shared_ptr<InterstitialEvents>, bool) override {}
-  void ShowRewardVideo(std::shared_ptr<RewardVideoEvents> e, bool) override { Videos.push_back(std::move(e)); }
-  void HideBanner() override {}
-  void DestroyBanner() override {}
-  void LoadInterstitial() override {}
-  void ShowMediationDebugger() override {}
-  void OnApplicationPause(bool) override {}
-  engine::Event<>& OnInterstitialAdReadyEvent() override { return m_Ready; }
-  engine::Event<>& OnInitializedCallback() override { return m_Initialized; }
-  IBanner* Banner() override { return nullptr; }
-  IInterstitial* Interstitial() override { return nullptr; }
-  IRewardVideo* RewardVideo() override { return nullptr; }
-
- private:
-  bool m_Init = false;
-  engine::Event<> m_Ready, m_Initialized;
-};
 
 enum class Video { Watched, ClosedEarly };
 
@@ -131,7 +98,7 @@ class LevelFailedScreensTest : public tilefall::testing::GameFixture {
     return true;
   }
 
-  VideoNetwork m_Net;
+  tilefall::testing::VideoNetwork m_Net;
   int m_Continues = 0, m_GameOvers = 0, m_Resets = 0;
   std::vector<engine::EventToken> m_Tokens;
 };
