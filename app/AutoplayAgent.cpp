@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Game.h"
+#include "engine/time/Time.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_LevelFailedwithRevive.h"
+
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
@@ -23,7 +28,77 @@ bool Standing(const Platform& tile) { return tile.Node()->Position().y > -0.2f; 
 
 }  // namespace
 
+namespace {
+constexpr const char* kReviveScreen = "Screen_LevelFailedwithRevive";
+constexpr const char* kFailedScreen = "Screen_LevelFailed";
+constexpr float kTapRetry = 1.0f;  // a tap that did not act (swallowed by a fade) comes again
+}  // namespace
+
+void AutoplayAgent::Start() {
+  // Seeded from the game's source without a draw from it.
+  const engine::Random::State state = engine::Random::Global().GetState();
+  m_Random.Seed((static_cast<uint64_t>(state.Words[0]) << 32 | state.Words[1]) ^ 0x5eed'a907'0b5c'4e11ULL);
+}
+
 void AutoplayAgent::OnDisable() { release(); }
+
+bool AutoplayAgent::playEndScreens() {
+  const VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
+  const bool revive = menus && menus->HasMenuScreen(kReviveScreen) && menus->IsScreenOpened(kReviveScreen);
+  const bool failed = menus && menus->HasMenuScreen(kFailedScreen) && menus->IsScreenOpened(kFailedScreen);
+  if (!revive) {
+    m_ReviveChoice = eReviveChoice::None;
+    m_VideoTapped = false;
+  }
+  if (!revive && !failed) {
+    m_ScreenShown = m_NextTap = 0;
+    return false;
+  }
+  release();
+  const engine::Time* time = engine::Time::Current();
+  m_ScreenShown += time ? time->UnscaledDeltaTime() : 0.0f;
+  if (m_NextTap < EndScreenDelay) m_NextTap = EndScreenDelay;
+  if (revive) {
+    playRevive();
+  } else if (m_ScreenShown >= m_NextTap) {
+    m_NextTap = m_ScreenShown + kTapRetry;
+    TapInterfaceObject("Tap To Restart", kTapFingerId);
+  }
+  return true;
+}
+
+void AutoplayAgent::playRevive() {
+  const Screen_LevelFailedwithRevive* screen =
+      VantrelSDKSlim::MenuManager::Instance()->GetMenuScreen<Screen_LevelFailedwithRevive>();
+  if (!screen || screen->IsDecided()) return;
+  if (m_ReviveChoice == eReviveChoice::None) {
+    // One draw per fall, whatever is then available, so the sequence of choices is the seed's.
+    const float u = m_Random.Value01Exclusive();
+    m_ReviveChoice = u < ReviveVideoShare                                     ? eReviveChoice::Video
+                     : u < ReviveVideoShare + (1 - ReviveVideoShare) * RunOutShare ? eReviveChoice::RunOut
+                                                                                  : eReviveChoice::NoThanks;
+  }
+  if (m_ReviveChoice == eReviveChoice::RunOut || m_ScreenShown < m_NextTap) return;
+  const VantrelSDKSlim::ExtendedButton_RV* video = screen->m_ReviveButton.Get();
+  if (m_ReviveChoice == eReviveChoice::Video) {
+    if (m_VideoTapped) {
+      // The video is on; once it has failed the ring runs again and the player declines.
+      if (screen->IsCountdownRunning()) m_ReviveChoice = eReviveChoice::NoThanks;
+      return;
+    }
+    if (video && video->IsInteractable()) {
+      m_VideoTapped = TapInterfaceObject("Revive Button", kTapFingerId);
+      m_NextTap = m_ScreenShown + kTapRetry;
+      return;
+    }
+    m_ReviveChoice = eReviveChoice::NoThanks;  // no video to be had
+  }
+  const VantrelSDKSlim::ExtendedButton_FadeAnim* noThanks = screen->m_NoThanks.Get();
+  if (noThanks && noThanks->IsInteractable()) {
+    m_NextTap = m_ScreenShown + kTapRetry;
+    TapInterfaceObject("No Thanks Button", kTapFingerId);
+  }
+}
 
 void AutoplayAgent::press(engine::Vec3 direction) {
   const VantrelSDKSlim::InputManager* input = VantrelSDKSlim::InputManager::Instance();
@@ -55,6 +130,7 @@ void AutoplayAgent::Update() {
   const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
   Player* player = level ? level->Player() : nullptr;
   const engine::Rigidbody* body = player ? player->Body() : nullptr;
+  if (playEndScreens()) return;
   if (!gm || gm->GameState != VantrelSDKSlim::eGameState::Playing || !body || player->IsDead() || player->IsBlockMove) {
     release();
     return;

@@ -42,7 +42,7 @@ double Tenths(double v) { return std::round(v * 10.0) / 10.0; }
 void BatchRecorder::OnEnable() {
   GameManagerBase::OnLevelStarted.Add(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Add(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Add(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Add(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Add(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Add(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
@@ -53,7 +53,7 @@ void BatchRecorder::OnEnable() {
 void BatchRecorder::OnDisable() {
   GameManagerBase::OnLevelStarted.Remove(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Remove(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Remove(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Remove(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Remove(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Remove(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
@@ -133,12 +133,16 @@ void BatchRecorder::finish(bool won) {
     return;
   }
   // The next level after a moment, as a development-build reset would (an engine timer: the
-  // reset's kill of all tweens cannot cancel it).
-  TF_INVOKE(this, nextLevel, 1.0f);
+  // reset's kill of all tweens cannot cancel it). A lost level goes on through its screen's
+  // restart, which the agent taps; this is only the fallback should nobody go on.
+  TF_INVOKE(this, nextLevel, won ? 1.0f : kLostFallbackSeconds);
 }
 
 void BatchRecorder::nextLevel() {
-  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->ResetGame();
+  GameManagerBase* gm = GameManagerBase::Instance();
+  if (!gm || !m_Ended) return;  // the next level is already on its way
+  if (gm->GameState == VantrelSDKSlim::eGameState::Finished || gm->GameState == VantrelSDKSlim::eGameState::GameOver)
+    gm->ResetGame();
 }
 
 void BatchRecorder::Update() {
@@ -157,7 +161,8 @@ std::string SummaryLine(const LevelResult& r) {
   const std::string seconds = engine::FormatNumber(r.Duration, "0.0", engine::Culture::Invariant());
   return "level " + std::to_string(r.Level) + " (" + r.Theme + ", " + grid + "x" + grid + ", " +
          std::to_string(r.Bots) + " bots): " + (r.Won ? "won" : "lost") + " in " + seconds + " s after " +
-         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen";
+         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen" +
+         (r.Revived ? ", revived" : "");
 }
 
 namespace {
@@ -210,7 +215,8 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"interstitials", r.Interstitials},
                       {"rewarded", r.Rewarded},
                       {"rewarded_watched", r.RewardedWatched},
-                      {"rewards", r.Rewards}});
+                      {"rewards", r.Rewards},
+                      {"revived", r.Revived}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;

@@ -41,11 +41,13 @@ struct LevelResult {
   int Rewarded = 0;         // reward videos shown
   int RewardedWatched = 0;  // of those, watched to the end
   int Rewards = 0;          // rewards paid
+  bool Revived = false;     // played on after a revive video
 };
 
 // Watches the game's events and keeps one result per level.
 class BatchRecorder : public engine::Component {
  public:
+  static constexpr float kLostFallbackSeconds = 5;  // a lost level left waiting is reset then
   int LevelsWanted = 1;
   double LevelTimeLimit = 300;  // game seconds; a level still running then counts as lost
   std::vector<LevelResult> Results;
@@ -61,6 +63,10 @@ class BatchRecorder : public engine::Component {
   void onLevelStarted();
   void onLevelCompleted() { finish(true); }
   void onLevelFailed() { finish(false); }
+  // A revive offer leaves the level running: only its decline (or a lost level) ends it.
+  void onLevelContinue() {
+    if (m_Running) m_Current.Revived = true;
+  }
   void onRoundStateChanged(eRoundState state, int round);
   void onKicked(::Character* who, float value);
   void onBotFell() { ++m_Current.BotsFallen; }

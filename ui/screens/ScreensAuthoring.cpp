@@ -26,6 +26,8 @@
 #include "ui/menus/MenuScreensRefs.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/screens/Screen_GDPR.h"
+#include "ui/screens/Screen_LevelFailed.h"
+#include "ui/screens/Screen_LevelFailedwithRevive.h"
 #include "ui/screens/Screen_Game.h"
 #include "ui/screens/Screen_Settings.h"
 #include "ui/screens/Screen_Welcome.h"
@@ -34,6 +36,8 @@
 #include "ui/widgets/animators/AnchorMover.h"
 #include "ui/widgets/animators/Scaler.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
+#include "ui/widgets/buttons/ExtendedButton_FadeAnim.h"
+#include "ui/widgets/buttons/ExtendedButton_RV.h"
 #include "ui/widgets/buttons/ImageToggle.h"
 #include "ui/widgets/buttons/SettingsButton.h"
 #include "ui/widgets/buttons/ToggleButton.h"
@@ -341,6 +345,89 @@ void BuildConsent(const Ui& ui, SceneNode* registry) {
   ui.Button("AcceptButton", panel, kBottom, {0, 140}, {600, 170}, kGreen, "Accept", "", 72);
 }
 
+// The revive offer over the fallen player: the level, a ring running out around the seconds
+// left, the video button under it and, once it has faded in, a quiet way to decline.
+void BuildRevive(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_LevelFailedwithRevive>("Screen_LevelFailedwithRevive", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  ui.Veil(group);
+  SceneNode* panel = ui.Panel("Panel", group, {0, 120}, {860, 1080}, nullptr);
+  SceneNode* band = ui.Rect("Header", panel, kTop, {0, -4 - 80}, {852, 160});
+  Ui::Rounded(band, "UI/Panel", kBlue, 68);
+  Ui::Label(ui.Stretch("Level ID", band), "LEVEL 1", 76, Color::White(), true);
+  Ui::Label(ui.Rect("Title Revive", panel, kTop, {0, -250}, {800, 110}), "CONTINUE?", 72, kInk);
+
+  // The ring: a pale track, the orange fill running back to 12 o'clock, a disc in the panel's
+  // colour that leaves only the rim of both, and the seconds in the middle.
+  constexpr float kRing = 420;
+  SceneNode* ring = ui.Rect("Ring", panel, kTop, {0, -560}, {kRing, kRing});
+  Ui::Picture(ring, "UI/Circle", kRow);
+  engine::Image* fill = Ui::Picture(ui.Stretch("RV Circle", ring), "UI/Circle", kOrange);
+  fill->Fill = engine::Image::FillMethod::Radial360;
+  fill->FillClockwise = false;  // the lit part shrinks clockwise from the top, as a clock's hand sweeps
+  Ui::Picture(ui.Rect("Ring Hole", ring, kCentre, {0, 0}, {kRing - 76, kRing - 76}), "UI/Circle", kPanel);
+  SceneNode* seconds = ui.Rect("Revive Time", ring, kCentre, {0, 6}, {300, 240});
+  Ui::Label(seconds, "10", 180, kInk);
+  auto* pulse = seconds->AddComponent<VantrelSDKSlim::Scaler>();
+  pulse->FinalScale = {1.25f, 1.25f, 1};
+  pulse->Duration = 0.15f;
+  pulse->Ease = engine::Ease::OutQuad;
+  pulse->LoopCount = 2;  // out and back
+  pulse->LoopType = engine::LoopType::Yoyo;
+
+  // The video button, built as Button() builds its look, with the reward-video behaviour.
+  const Vec2 size{600, 180};
+  SceneNode* shadow = ui.Rect("Shadow", panel, kBottom, {0, 150 - 10}, size + Vec2{24, 24});
+  Ui::Rounded(shadow, "UI/Shadow", Color(0, 0, 0, 0.35f), size.y * 0.45f);
+  SceneNode* reviveNode = ui.Rect("Revive Button", panel, kBottom, {0, 150}, size);
+  engine::Image* target = Ui::Rounded(reviveNode, "UI/Button", kGreen, size.y * 0.4f);
+  target->RaycastTarget = true;
+  auto* revive = reviveNode->AddComponent<VantrelSDKSlim::ExtendedButton_RV>();
+  revive->TargetGraphic = target;
+  SceneNode* reviveLabel = ui.Stretch("Label", reviveNode);
+  reviveLabel->GetComponent<engine::UiRect>()->AnchoredPosition = {0, size.y * 0.05f};
+  revive->m_Texts.emplace_back(Ui::Label(reviveLabel, "REVIVE", 76, Color::White(), true));
+
+  // Below the panel, plain text on the veil: the way out should not compete with the offer.
+  SceneNode* noThanksNode = ui.Rect("No Thanks Button", group, kCentre, {0, -560}, {520, 130});
+  Ui::Picture(noThanksNode, "", Color::Clear())->RaycastTarget = true;
+  auto* noThanks = noThanksNode->AddComponent<VantrelSDKSlim::ExtendedButton_FadeAnim>();
+  noThanks->TargetGraphic = noThanksNode->GetComponent<engine::Image>();
+  noThanks->m_CanvasGroup = noThanksNode->AddComponent<engine::CanvasGroup>();
+  noThanks->m_CanvasGroup->Alpha = 0;
+  noThanks->m_Texts.emplace_back(
+      Ui::Label(ui.Stretch("Label", noThanksNode), "NO THANKS", 60, Color(1, 1, 1, 0.85f), true));
+}
+
+// After the fall: the level, a plain word of what happened and, anywhere on the screen, the
+// restart, which the pulsing pill at the bottom announces as the start screen's does.
+void BuildLevelFailed(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_LevelFailed>("Screen_LevelFailed", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  SceneNode* band = ui.Rect("Band", group, kCentre, {0, 300}, {1080, 460});
+  Ui::Picture(band, "", Color(0.05f, 0.03f, 0.12f, 0.62f));
+  Ui::Label(ui.Rect("Level ID", band, kCentre, {0, 110}, {900, 140}), "LEVEL 1", 96, Color::White(), true);
+  Ui::Label(ui.Rect("Title Failed", band, kCentre, {0, -70}, {1000, 180}), "YOU FELL!", 140,
+            Color(1, 0.86f, 0.3f, 1), true);
+
+  SceneNode* tap = ui.Stretch("Tap To Restart", group);
+  Ui::Picture(tap, "", Color::Clear())->RaycastTarget = true;
+  auto* tapButton = tap->AddComponent<VantrelSDKSlim::ExtendedButton>();
+  tapButton->CanDoHaptics = true;
+  SceneNode* pill = ui.Rect("Restart Pill", tap, kBottom, {0, 430}, {800, 190});
+  Ui::Rounded(ui.Rect("Shadow", pill, kCentre, {0, -10}, {824, 214}), "UI/Shadow", Color(0, 0, 0, 0.35f), 90);
+  Ui::Rounded(ui.Stretch("Body", pill), "UI/Button", kOrange, 80);
+  SceneNode* pillText = ui.Stretch("Label", pill);
+  pillText->GetComponent<engine::UiRect>()->AnchoredPosition = {0, 10};
+  Ui::Label(pillText, "TAP TO RESTART", 80, Color::White(), true);
+  tapButton->m_ScalerTransform = pill;
+  Swing<VantrelSDKSlim::Scaler>(pill, 0.6f)->FinalScale = {1.07f, 1.07f, 1};
+}
+
 // The development counter's text: frames per second of the last window and the frame time,
 // rewritten only when the window's value changes.
 class FrameTimeLabel : public engine::Component {
@@ -566,6 +653,8 @@ SceneNode* BuildMenuScreens(engine::Scene& scene) {
   BuildGame(ui, canvas);
   BuildSettings(ui, canvas);
   BuildConsent(ui, canvas);
+  BuildRevive(ui, canvas);
+  BuildLevelFailed(ui, canvas);
   // The registry files every screen under it when it wakes; screens start hidden.
   canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);
