@@ -393,8 +393,8 @@ void ButtonColumn(const Ui& ui, SceneNode* parent, std::span<const Row> rows, Ve
   float y = top;
   for (const Row& row : rows) {
     const std::string name(row.Button), label(row.Label);
-    ui.Button(name.c_str(), parent, anchor, {x, y}, {360, 96}, body, "Label", label, 40);
-    y -= 120;
+    ui.Button(name.c_str(), parent, anchor, {x, y}, {390, 92}, body, "Label", label, 34);
+    y -= 114;
   }
 }
 
@@ -403,7 +403,7 @@ SceneNode* BuildGameLoopButtons(engine::Scene& scene, SceneNode* parent) {
   const Ui ui(scene);
   SceneNode* canvas = ui.Canvas("GameLoopButtons", 920);
   if (parent) canvas->SetParent(parent, false);
-  ButtonColumn(ui, canvas, VantrelSDKSlim::GameLoopButtons::Steps(), kTopLeft, 210, -420,
+  ButtonColumn(ui, canvas, VantrelSDKSlim::GameLoopButtons::Steps(), kTopLeft, 230, -420,
                Color(0.25f, 0.2f, 0.45f, 0.8f));
   canvas->AddComponent<VantrelSDKSlim::GameLoopButtons>();
   return canvas;
@@ -414,13 +414,13 @@ SceneNode* BuildMediationTester(engine::Scene& scene, SceneNode* parent) {
   const Ui ui(scene);
   SceneNode* canvas = ui.Canvas("MediationTester", 920);
   if (parent) canvas->SetParent(parent, false);
-  SceneNode* panel = ui.Rect("Tester Panel", canvas, kTopRight, {-210, -420}, {400, 200});
+  SceneNode* panel = ui.Rect("Tester Panel", canvas, kTopRight, {-230, -420}, {410, 200});
   Ui::Rounded(panel, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.75f), 40);
   Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kRewardsText.data(), panel, kTop, {0, -55}, {380, 70}), "", 40,
             Color(1, 0.9f, 0.3f, 1));
   Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kStatusText.data(), panel, kBottom, {0, 60}, {380, 90}), "", 30,
             Color::White());
-  ButtonColumn(ui, canvas, VantrelSDKSlim::MediationTester::Controls(), kTopRight, -210, -600,
+  ButtonColumn(ui, canvas, VantrelSDKSlim::MediationTester::Controls(), kTopRight, -230, -600,
                Color(0.1f, 0.45f, 0.55f, 0.85f));
   canvas->AddComponent<VantrelSDKSlim::MediationTester>();
   return canvas;
