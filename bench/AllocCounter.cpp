@@ -5,11 +5,20 @@
 #include <cstdlib>
 #include <new>
 
+// The C allocator is wrapped only over glibc (its __libc_ entry points) and never under a
+// sanitizer, which brings its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TF_BENCH_COUNTS_MALLOC 1
+#else
+#define TF_BENCH_COUNTS_MALLOC 0
+#endif
+
 namespace {
 
 std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
+constinit std::atomic<uint64_t> s_Mallocs{0};
 
 void Count(std::size_t size) {
   s_Allocations.fetch_add(1, std::memory_order_relaxed);
@@ -62,8 +71,9 @@ std::size_t Align(std::align_val_t a) { return static_cast<std::size_t>(a); }
 namespace engine_bench {
 AllocStats Snapshot() {
   return {s_Allocations.load(std::memory_order_relaxed), s_Frees.load(std::memory_order_relaxed),
-          s_Bytes.load(std::memory_order_relaxed)};
+          s_Bytes.load(std::memory_order_relaxed), s_Mallocs.load(std::memory_order_relaxed)};
 }
+bool CountsMalloc() { return TF_BENCH_COUNTS_MALLOC != 0; }
 }  // namespace engine_bench
 
 void* operator new(std::size_t size) { return Allocate(size, kPlain); }
@@ -91,3 +101,45 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p);
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
+
+#if TF_BENCH_COUNTS_MALLOC
+#include <cerrno>
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t size) {
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t alignment, std::size_t size) {
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  s_Mallocs.fetch_add(1, std::memory_order_relaxed);
+  void* p = __libc_memalign(alignment, size);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+#endif

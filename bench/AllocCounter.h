@@ -1,7 +1,9 @@
 // Counting allocator for the benchmark program.
 // AllocCounter.cpp replaces every form of the global operator new and delete in tilefall_bench,
-// so any benchmark can read how many allocations (and bytes) a piece of code made. The counters
-// are process-wide atomics: read a Snapshot() before and after and take the difference.
+// so any benchmark can read how many allocations (and bytes) a piece of code made. With glibc and
+// no sanitizer it also counts the C allocator's calls (malloc, calloc, realloc, the aligned
+// forms), which C libraries (Bullet, SQLite) use directly; operator new's own are among them.
+// The counters are process-wide atomics: read a Snapshot() before and after and take the difference.
 #pragma once
 #include <cstdint>
 
@@ -11,13 +13,16 @@ struct AllocStats {
   uint64_t allocations = 0;  // successful calls to any operator new
   uint64_t frees = 0;        // calls to any operator delete with a non-null pointer
   uint64_t bytes = 0;        // bytes requested from operator new
+  uint64_t mallocs = 0;      // calls to the C allocator (0 where CountsMalloc() is false)
 
   AllocStats operator-(const AllocStats& o) const {
-    return {allocations - o.allocations, frees - o.frees, bytes - o.bytes};
+    return {allocations - o.allocations, frees - o.frees, bytes - o.bytes, mallocs - o.mallocs};
   }
 };
 
 AllocStats Snapshot();
+// Whether `mallocs` counts anything in this build.
+bool CountsMalloc();
 
 // Counts from construction on.
 class AllocScope {
