@@ -2,6 +2,9 @@
 
 #include "app/Game.h"
 #include "ads/AdsManager.h"
+#include "ads/AdsMediationConfig.h"
+#include "core/ConfigSections.h"
+#include "core/debug/DebugVariablesEditor.h"
 #include "app/KickDemo.h"
 #include "core/GameManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
@@ -70,6 +73,23 @@ bool CloseScreen(std::string_view name) {
   return true;
 }
 
+bool ToggleGameLoopButtons(std::string_view) {
+  auto* debug = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::DebugVariablesEditor>();
+  return debug && debug->ToggleGameLoopButtons();
+}
+
+bool ToggleMediationTester(std::string_view) {
+  auto* debug = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::DebugVariablesEditor>();
+  return debug && debug->ToggleMediationTester();
+}
+
+bool ToggleDummyAds(std::string_view) {
+  auto* settings = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::AdsMediation>();
+  if (!settings) return false;
+  settings->ToggleForceUseDummyAdsOnDevice();
+  return true;
+}
+
 // The consent screen only a first start with the ads' consent check would show.
 bool OpenConsentScreen(std::string_view) { return OpenScreen("Screen_GDPR"); }
 
@@ -110,6 +130,9 @@ constexpr DebugOperation kTable[] = {
      &OnManager<&AdsManagerBase::ShowRewardVideo_Debug>},
     {"ShowMediationDebugPanel", "", 0, "open the mediation debug panel (the ad units and their states)",
      &OnManager<&AdsManagerBase::ShowMediationDebugPanel>},
+    {"ToggleGameLoopButtons", "", 'b', "show or hide the game-loop buttons overlay", &ToggleGameLoopButtons},
+    {"ToggleMediationTester", "", 'm', "show or hide the mediation tester overlay", &ToggleMediationTester},
+    {"ToggleDummyAds", "", 0, "switch dummy ads (placeholder ad screens) on or off", &ToggleDummyAds},
 };
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
+#include "ads/AdsScreensDummy.h"
+#include "ads/MediationTester.h"
 #include "core/debug/FPSManager.h"
+#include "core/debug/GameLoopButtons.h"
 #include "currency/CollectableEarnMessage.h"
 #include "currency/CollectableManager.h"
 #include "currency/CollectableSender.h"
@@ -469,6 +473,46 @@ SceneNode* BuildFpsCounter(engine::Scene& scene, SceneNode* parent) {
   return canvas;
 }
 
+// A column of small developer buttons along one edge of an overlay, from the top down.
+template <class Row>
+void ButtonColumn(const Ui& ui, SceneNode* parent, std::span<const Row> rows, Vec2 anchor, float x, float top,
+                  Color body) {
+  float y = top;
+  for (const Row& row : rows) {
+    const std::string name(row.Button), label(row.Label);
+    ui.Button(name.c_str(), parent, anchor, {x, y}, {390, 92}, body, "Label", label, 34);
+    y -= 114;
+  }
+}
+
+// The game-loop steps down the left edge, clear of the level number and the coins.
+SceneNode* BuildGameLoopButtons(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("GameLoopButtons", 920);
+  if (parent) canvas->SetParent(parent, false);
+  ButtonColumn(ui, canvas, VantrelSDKSlim::GameLoopButtons::Steps(), kTopLeft, 230, -420,
+               Color(0.25f, 0.2f, 0.45f, 0.8f));
+  canvas->AddComponent<VantrelSDKSlim::GameLoopButtons>();
+  return canvas;
+}
+
+// The ad controls down the right edge under a panel with the rewards paid and the last outcome.
+SceneNode* BuildMediationTester(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("MediationTester", 920);
+  if (parent) canvas->SetParent(parent, false);
+  SceneNode* panel = ui.Rect("Tester Panel", canvas, kTopRight, {-230, -420}, {410, 200});
+  Ui::Rounded(panel, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.75f), 40);
+  Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kRewardsText.data(), panel, kTop, {0, -55}, {380, 70}), "", 40,
+            Color(1, 0.9f, 0.3f, 1));
+  Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kStatusText.data(), panel, kBottom, {0, 60}, {380, 90}), "", 30,
+            Color::White());
+  ButtonColumn(ui, canvas, VantrelSDKSlim::MediationTester::Controls(), kTopRight, -230, -600,
+               Color(0.1f, 0.45f, 0.55f, 0.85f));
+  canvas->AddComponent<VantrelSDKSlim::MediationTester>();
+  return canvas;
+}
+
 // The screen an interface object is on: its nearest screen, else its canvas (the root).
 const SceneNode* ScreenOf(const SceneNode* n) {
   while (n->Parent() && !n->GetComponent<VantrelSDKSlim::MenuManagerV1::MenuScreenBase>()) n = n->Parent();
@@ -524,6 +568,10 @@ SceneNode* BuildEarnMessage(engine::Scene& scene, SceneNode* parent) {
 
 void RegisterInterfacePrefabs() {
   engine::PrefabRegistry::Register({"FPSCounter", [](engine::Scene& s, SceneNode* p) { return BuildFpsCounter(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"GameLoopButtons", [](engine::Scene& s, SceneNode* p) { return BuildGameLoopButtons(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"MediationTester", [](engine::Scene& s, SceneNode* p) { return BuildMediationTester(s, p); }});
   engine::PrefabRegistry::Register(
       {"CollectableUI", [](engine::Scene& s, SceneNode* p) { return BuildCollectableIcon(s, p); }});
   engine::PrefabRegistry::Register(
@@ -658,6 +706,36 @@ SceneNode* BuildMenuScreens(engine::Scene& scene) {
   // The registry files every screen under it when it wakes; screens start hidden.
   canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);
+  return canvas;
+}
+
+// Placeholder adverts: a dark cover that takes every tap, a card naming the kind, and the
+// buttons that play its outcome. AdsScreensDummy shows a screen on the manager's open event.
+SceneNode* BuildAdsScreensDummy(engine::Scene& scene) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("AdsScreensDummy", 950);  // over the menus and the overlays, under the splash
+  auto screen = [&](const char* name, const char* title, const char* line) {
+    SceneNode* n = ui.Stretch(name, canvas);
+    Ui::Picture(n, "", Color(0.02f, 0.02f, 0.05f, 0.92f))->RaycastTarget = true;
+    SceneNode* card = ui.Panel("Card", n, {0, 80}, {860, 900}, title);
+    Ui::Label(ui.Rect("Text", card, kTop, {0, -330}, {780, 200}), line, 48, kInk);
+    n->SetActive(false);
+    return card;
+  };
+  SceneNode* interstitial = screen("Dummy Interstitial", "DUMMY AD", "A placeholder interstitial");
+  auto* interstitialClose = ui.Button("DummyInterstitialClose", interstitial, kBottom, {0, 150}, {560, 160}, kBlue,
+                                      "Label", "CLOSE", 64);
+  SceneNode* video = screen("Dummy Reward Video", "DUMMY VIDEO", "A placeholder reward video");
+  auto* videoClose = ui.Button("DummyRewardClose", video, kBottom, {0, 330}, {560, 160}, kGreen, "Label",
+                               "WATCHED", 64);
+  auto* videoFail = ui.Button("DummyRewardFail", video, kBottom, {0, 130}, {560, 160},
+                              Color(0.95f, 0.32f, 0.36f, 1), "Label", "FAIL", 64);
+  auto* dummy = canvas->AddComponent<VantrelSDKSlim::AdsScreensDummy>();
+  dummy->InterstitialScreen = interstitial->Parent();
+  dummy->RewardVideoScreen = video->Parent();
+  dummy->InterstitialScreenCloseButton = interstitialClose;
+  dummy->RewardVideoScreenCloseButton = videoClose;
+  dummy->RewardVideoScreenFailButton = videoFail;
   return canvas;
 }
 
