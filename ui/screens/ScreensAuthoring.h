@@ -23,6 +23,11 @@ void RegisterInterfacePrefabs();
 // The "MenuScreens" canvas with its registry and the four screens, each hidden.
 engine::SceneNode* BuildMenuScreens(engine::Scene& scene);
 
+// The shop screen ("Screen_Shop") under the screen registry, and the shop's entry button (with
+// its badge) on a screen's canvas group.
+void BuildShopScreen(engine::Scene& scene, engine::SceneNode* registry);
+void BuildShopEntry(engine::Scene& scene, engine::SceneNode* group);
+
 // Tappable objects (buttons) are tapped by name (`--at N:Tap:NAME`), so no two on one screen, or
 // on one canvas outside the screens, may share a name. One line for each that does.
 std::vector<std::string> SharedTapNames(const engine::Scene& scene);
