@@ -2,7 +2,8 @@
 // billboard's picture, the tiles' pictures and where everyone stands) and answers with touches
 // through the same input a person uses: it runs to the nearest tile showing the target once
 // the billboard reveals it and waits there, and while no target is shown it charges the bot
-// nearest the water to knock it off.
+// nearest the water to knock it off. Between levels, when it can pay for a random unlock, it
+// goes to the shop about half the times (a seeded draw) and buys one in a tab it can afford.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class AutoplayAgent : public engine::Component {
   engine::Vec3 Aim() const { return m_Aim; }
 
  private:
+  enum class eShopVisit { None, Opening, Buying, Waiting, Leaving };
+  // One step of a shop visit per frame; true while the visit keeps the agent busy.
+  bool visitShop();
   void press(engine::Vec3 direction);
   void release();
 
@@ -33,6 +37,12 @@ class AutoplayAgent : public engine::Component {
   int m_IdlePress = 0;  // frames pressed without the player running
   engine::Vec2 m_Base{};
   engine::Vec3 m_Aim{};
+  eShopVisit m_Visit = eShopVisit::None;
+  bool m_ShopDecided = false;  // whether to visit was drawn for this stay on the start screen
+  int m_Tab = 0;               // the tab to buy in, by its place in the row
+  int m_VisitFrames = 0;
+  int m_WaitFrames = 0;
+  bool m_SawUnlocking = false;
 };
 
 }  // namespace tilefall

@@ -34,6 +34,7 @@ class Screen_Shop : public VantrelSDKSlim::MenuManagerV1::MenuScreenBase {
  public:
   using ItemData = VantrelSDKSlim::Shop::ItemData;
   using ShopItem = VantrelSDKSlim::Shop::ShopItem;
+  static constexpr std::string_view kName = "Screen_Shop";
   static inline engine::Event<const ItemData&, std::string_view, int> OnShopUnlock;
 
   std::vector<engine::Ref<ShopItem>> m_ShopItems;
