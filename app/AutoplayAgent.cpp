@@ -16,6 +16,16 @@
 #include "engine/scene/SceneNode.h"
 #include "gameplay/level/LevelManager.h"
 #include "input/InputManager.h"
+#include "app/Game.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "core/MenuScreens.h"
+#include "core/StorageManagerBase.h"
+#include "engine/platform/Random.h"
+#include "shop/ShopManager.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_Shop.h"
+#include "ui/widgets/shop/ShopTab.h"
 
 namespace tilefall {
 
@@ -125,9 +135,110 @@ void AutoplayAgent::release() {
   m_Pressing = false;
 }
 
+namespace {
+
+// The first tab, by its place in the row, whose price the coins reach and which still has a
+// random-unlock item the level allows; -1 when there is none.
+int AffordableTab() {
+  using namespace VantrelSDKSlim::Shop;
+  if (ShopManager::IsInstanceNull() || VantrelSDKSlim::StorageManager::IsInstanceNull()) return -1;
+  const ShopManager* shop = ShopManager::Instance();
+  const ShopData* data = shop->GetShopData(eItemType::Skin);
+  if (!data) return -1;
+  std::vector<eItemRarity> rarities = data->UsedRarity();
+  auto order = [data](eItemRarity r) {
+    const UniqueTabData* tab = data->ShopTabData().Tabs.Find(r);
+    return tab ? tab->Order : 0;
+  };
+  std::stable_sort(rarities.begin(), rarities.end(), [&](eItemRarity a, eItemRarity b) { return order(a) < order(b); });
+  const int coins = shop->CoinsAmount();
+  const int level = VantrelSDKSlim::StorageManager::Instance()->CurrentLevel();
+  for (size_t k = 0; k < rarities.size(); ++k) {
+    const UniqueTabData* tab = data->ShopTabData().Tabs.Find(rarities[k]);
+    if (tab && tab->RandomSkinCost > 0 && coins >= tab->RandomSkinCost &&
+        HasRandomUnlockCandidate(data->GetItemsByRarity(rarities[k]), level))
+      return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// The button of that name that is showing, or none.
+const engine::Button* ShownButton(std::string_view name) {
+  engine::Scene* scene = engine::Scene::Current();
+  for (const engine::Button* b : scene ? scene->FindObjectsOfType<engine::Button>(false) : std::vector<engine::Button*>{})
+    if (b->Node()->Name() == name && b->Node()->ActiveInHierarchy()) return b;
+  return nullptr;
+}
+
+bool ScreenOpen(std::string_view name) {
+  const VantrelSDKSlim::IMenuScreens* screens = VantrelSDKSlim::IMenuScreens::Current();
+  return screens && screens->IsScreenOpened(name);
+}
+
+}  // namespace
+
+bool AutoplayAgent::visitShop() {
+  constexpr int kFinger = kFingerId + 1;
+  constexpr int kGiveUp = 60 * 30;  // frames: a visit that cannot finish is abandoned
+  if (m_Visit != eShopVisit::None && ++m_VisitFrames > kGiveUp) m_Visit = eShopVisit::Leaving;
+  switch (m_Visit) {
+    case eShopVisit::None: {
+      // A game reset shows the start screen without opening it anew: look for the button itself.
+      if (m_ShopDecided || !ShownButton("Shop Button")) return false;
+      m_ShopDecided = true;
+      m_Tab = AffordableTab();
+      if (m_Tab < 0 || !m_Random.Bool()) return false;
+      if (!TapInterfaceObject("Shop Button", kFinger)) return false;
+      m_Visit = eShopVisit::Opening;
+      m_VisitFrames = 0;
+      return true;
+    }
+    case eShopVisit::Opening:
+      if (!ScreenOpen(Screen_Shop::kName)) return true;
+      TapInterfaceObject("Tab " + std::to_string(m_Tab + 1) + " Button", kFinger);
+      m_Visit = eShopVisit::Buying;
+      return true;
+    case eShopVisit::Buying: {
+      const auto* button = ShownButton("Unlock Cash Random Button");
+      if (!button || !button->Interactable) return true;
+      TapInterfaceObject("Unlock Cash Random Button", kFinger);
+      m_Visit = eShopVisit::Waiting;
+      m_SawUnlocking = false;
+      m_WaitFrames = 0;
+      return true;
+    }
+    case eShopVisit::Waiting: {
+      // The tap lands in a later frame; then the hops run until the unlock.
+      const auto* menus = VantrelSDKSlim::MenuManager::Instance();
+      const auto* shop = menus ? menus->GetMenuScreen<Screen_Shop>() : nullptr;
+      const bool unlocking = shop && shop->IsUnlocking();
+      m_SawUnlocking = m_SawUnlocking || unlocking;
+      if (unlocking || (!m_SawUnlocking && ++m_WaitFrames < 30)) return true;
+      m_Visit = eShopVisit::Leaving;
+      return true;
+    }
+    case eShopVisit::Leaving:
+      if (ScreenOpen(Screen_Shop::kName)) {
+        TapInterfaceObject("CloseButton", kFinger);
+        m_Visit = eShopVisit::None;
+      } else {
+        m_Visit = eShopVisit::None;
+      }
+      return true;
+  }
+  return false;
+}
+
 void AutoplayAgent::Update() {
   LevelManager* level = LevelManager::Instance();
   const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
+  if (gm && gm->GameState == VantrelSDKSlim::eGameState::Idle) {
+    release();
+    visitShop();
+    return;
+  }
+  m_ShopDecided = false;
+  m_Visit = eShopVisit::None;
   Player* player = level ? level->Player() : nullptr;
   const engine::Rigidbody* body = player ? player->Body() : nullptr;
   if (playEndScreens()) return;

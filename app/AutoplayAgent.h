@@ -7,7 +7,9 @@
 // video (when one is available) in about ReviveVideoShare of the falls, else declines with "No
 // Thanks" or lets the ring run out; on the level-failed screen it taps "Tap To Restart". Its
 // choices come from its own source, seeded from the game's at its start without drawing from
-// it, so the play's own draws stay as they were.
+// it, so the play's own draws stay as they were. Between levels, when it can pay for a random
+// unlock, it goes to the shop about half the times (a draw from that same source) and buys one
+// in a tab it can afford.
 #pragma once
 #include <string>
 #include <vector>
@@ -42,6 +44,9 @@ class AutoplayAgent : public engine::Component {
   engine::Vec3 Aim() const { return m_Aim; }
 
  private:
+  enum class eShopVisit { None, Opening, Buying, Waiting, Leaving };
+  // One step of a shop visit per frame; true while the visit keeps the agent busy.
+  bool visitShop();
   void press(engine::Vec3 direction);
   void release();
   // True while an end screen of a lost level is on view (and plays it).
@@ -58,6 +63,12 @@ class AutoplayAgent : public engine::Component {
   int m_IdlePress = 0;  // frames pressed without the player running
   engine::Vec2 m_Base{};
   engine::Vec3 m_Aim{};
+  eShopVisit m_Visit = eShopVisit::None;
+  bool m_ShopDecided = false;  // whether to visit was drawn for this stay on the start screen
+  int m_Tab = 0;               // the tab to buy in, by its place in the row
+  int m_VisitFrames = 0;
+  int m_WaitFrames = 0;
+  bool m_SawUnlocking = false;
 };
 
 }  // namespace tilefall

@@ -23,6 +23,8 @@
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/themes/LevelThemesController.h"
+#include "shop/ShopManager.h"
+#include "ui/screens/Screen_Shop.h"
 
 namespace tilefall {
 
@@ -48,6 +50,11 @@ void BatchRecorder::OnEnable() {
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
+  m_ShopToken = Screen_Shop::OnShopUnlock.Add([this](const Screen_Shop::ItemData& item, std::string_view, int price) {
+    LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+    level.Spent += price;
+    level.Unlocked.push_back(item.Identifier());
+  });
 }
 
 void BatchRecorder::OnDisable() {
@@ -59,6 +66,7 @@ void BatchRecorder::OnDisable() {
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
+  Screen_Shop::OnShopUnlock.Remove(m_ShopToken);
 }
 
 void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
@@ -79,6 +87,8 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Rewarded = m_BeforeFirstLevel.Rewarded;
     m_Current.RewardedWatched = m_BeforeFirstLevel.RewardedWatched;
     m_Current.Rewards = m_BeforeFirstLevel.Rewards;
+    m_Current.Spent = m_BeforeFirstLevel.Spent;
+    m_Current.Unlocked = m_BeforeFirstLevel.Unlocked;
   }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
@@ -187,14 +197,25 @@ nlohmann::ordered_json AdsConfig() {
   return config;
 }
 
+// The identifiers of the skins owned now, in catalogue order.
+nlohmann::ordered_json OwnedSkins() {
+  using VantrelSDKSlim::Shop::ShopManager;
+  nlohmann::ordered_json owned = nlohmann::ordered_json::array();
+  if (ShopManager::IsInstanceNull()) return owned;
+  for (const auto& item : ShopManager::Instance()->GetItems(VantrelSDKSlim::Shop::eItemType::Skin))
+    if (item.IsUnlocked()) owned.push_back(item.Identifier());
+  return owned;
+}
+
 }  // namespace
 
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0;
+  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0, spent = 0;
   for (const LevelResult& r : results) {
+    spent += r.Spent;
     interstitials += r.Interstitials;
     rewarded += r.Rewarded;
     watched += r.RewardedWatched;
@@ -216,12 +237,16 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"rewarded", r.Rewarded},
                       {"rewarded_watched", r.RewardedWatched},
                       {"rewards", r.Rewards},
-                      {"revived", r.Revived}});
+                      {"revived", r.Revived},
+                      {"spent", r.Spent},
+                      {"unlocked", r.Unlocked}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;
   report["rewarded_watched"] = watched;
   report["rewards"] = rewards;
+  report["spent"] = spent;
+  report["skins"] = OwnedSkins();
   report["ads_config"] = AdsConfig();
   return report.dump(2) + "\n";
 }

@@ -17,6 +17,7 @@
 #include "currency/CollectableUpdater.h"
 #include "currency/CoinWidgets.h"
 #include "core/ConfigSections.h"
+#include "core/ExtensionMethods.h"
 #include "gameplay/CustomizationParametersEditor.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
@@ -703,6 +704,9 @@ SceneNode* BuildMenuScreens(engine::Scene& scene) {
   BuildConsent(ui, canvas);
   BuildRevive(ui, canvas);
   BuildLevelFailed(ui, canvas);
+  BuildShopScreen(scene, canvas);
+  if (SceneNode* welcome = VantrelSDKSlim::ExtensionMethods::FindDeepChild(canvas, "Screen_Welcome"))
+    BuildShopEntry(scene, VantrelSDKSlim::ExtensionMethods::FindDeepChild(welcome, "Canvas Group"));
   // The registry files every screen under it when it wakes; screens start hidden.
   canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);
