@@ -285,6 +285,7 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
   BuildMenuScreens(scene);
+  BuildAdsScreensDummy(scene);
   auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
   standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
   standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself

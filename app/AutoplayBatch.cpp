@@ -23,6 +23,8 @@
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/themes/LevelThemesController.h"
+#include "shop/ShopManager.h"
+#include "ui/screens/Screen_Shop.h"
 
 namespace tilefall {
 
@@ -42,23 +44,29 @@ double Tenths(double v) { return std::round(v * 10.0) / 10.0; }
 void BatchRecorder::OnEnable() {
   GameManagerBase::OnLevelStarted.Add(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Add(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Add(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Add(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Add(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Add(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
+  m_ShopToken = Screen_Shop::OnShopUnlock.Add([this](const Screen_Shop::ItemData& item, std::string_view, int price) {
+    LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+    level.Spent += price;
+    level.Unlocked.push_back(item.Identifier());
+  });
 }
 
 void BatchRecorder::OnDisable() {
   GameManagerBase::OnLevelStarted.Remove(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Remove(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Remove(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Remove(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Remove(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Remove(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
+  Screen_Shop::OnShopUnlock.Remove(m_ShopToken);
 }
 
 void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
@@ -79,6 +87,8 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Rewarded = m_BeforeFirstLevel.Rewarded;
     m_Current.RewardedWatched = m_BeforeFirstLevel.RewardedWatched;
     m_Current.Rewards = m_BeforeFirstLevel.Rewards;
+    m_Current.Spent = m_BeforeFirstLevel.Spent;
+    m_Current.Unlocked = m_BeforeFirstLevel.Unlocked;
   }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
@@ -133,12 +143,16 @@ void BatchRecorder::finish(bool won) {
     return;
   }
   // The next level after a moment, as a development-build reset would (an engine timer: the
-  // reset's kill of all tweens cannot cancel it).
-  TF_INVOKE(this, nextLevel, 1.0f);
+  // reset's kill of all tweens cannot cancel it). A lost level goes on through its screen's
+  // restart, which the agent taps; this is only the fallback should nobody go on.
+  TF_INVOKE(this, nextLevel, won ? 1.0f : kLostFallbackSeconds);
 }
 
 void BatchRecorder::nextLevel() {
-  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->ResetGame();
+  GameManagerBase* gm = GameManagerBase::Instance();
+  if (!gm || !m_Ended) return;  // the next level is already on its way
+  if (gm->GameState == VantrelSDKSlim::eGameState::Finished || gm->GameState == VantrelSDKSlim::eGameState::GameOver)
+    gm->ResetGame();
 }
 
 void BatchRecorder::Update() {
@@ -157,7 +171,8 @@ std::string SummaryLine(const LevelResult& r) {
   const std::string seconds = engine::FormatNumber(r.Duration, "0.0", engine::Culture::Invariant());
   return "level " + std::to_string(r.Level) + " (" + r.Theme + ", " + grid + "x" + grid + ", " +
          std::to_string(r.Bots) + " bots): " + (r.Won ? "won" : "lost") + " in " + seconds + " s after " +
-         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen";
+         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen" +
+         (r.Revived ? ", revived" : "");
 }
 
 namespace {
@@ -182,14 +197,25 @@ nlohmann::ordered_json AdsConfig() {
   return config;
 }
 
+// The identifiers of the skins owned now, in catalogue order.
+nlohmann::ordered_json OwnedSkins() {
+  using VantrelSDKSlim::Shop::ShopManager;
+  nlohmann::ordered_json owned = nlohmann::ordered_json::array();
+  if (ShopManager::IsInstanceNull()) return owned;
+  for (const auto& item : ShopManager::Instance()->GetItems(VantrelSDKSlim::Shop::eItemType::Skin))
+    if (item.IsUnlocked()) owned.push_back(item.Identifier());
+  return owned;
+}
+
 }  // namespace
 
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0;
+  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0, spent = 0;
   for (const LevelResult& r : results) {
+    spent += r.Spent;
     interstitials += r.Interstitials;
     rewarded += r.Rewarded;
     watched += r.RewardedWatched;
@@ -210,12 +236,17 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"interstitials", r.Interstitials},
                       {"rewarded", r.Rewarded},
                       {"rewarded_watched", r.RewardedWatched},
-                      {"rewards", r.Rewards}});
+                      {"rewards", r.Rewards},
+                      {"revived", r.Revived},
+                      {"spent", r.Spent},
+                      {"unlocked", r.Unlocked}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;
   report["rewarded_watched"] = watched;
   report["rewards"] = rewards;
+  report["spent"] = spent;
+  report["skins"] = OwnedSkins();
   report["ads_config"] = AdsConfig();
   return report.dump(2) + "\n";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
 class Character;
@@ -41,11 +42,16 @@ struct LevelResult {
   int Rewarded = 0;         // reward videos shown
   int RewardedWatched = 0;  // of those, watched to the end
   int Rewards = 0;          // rewards paid
+  bool Revived = false;     // played on after a revive video
+  // Shop purchases made during the level or on the way to the next one.
+  int Spent = 0;                      // coins
+  std::vector<std::string> Unlocked;  // identifiers of the items unlocked
 };
 
 // Watches the game's events and keeps one result per level.
 class BatchRecorder : public engine::Component {
  public:
+  static constexpr float kLostFallbackSeconds = 5;  // a lost level left waiting is reset then
   int LevelsWanted = 1;
   double LevelTimeLimit = 300;  // game seconds; a level still running then counts as lost
   std::vector<LevelResult> Results;
@@ -61,6 +67,10 @@ class BatchRecorder : public engine::Component {
   void onLevelStarted();
   void onLevelCompleted() { finish(true); }
   void onLevelFailed() { finish(false); }
+  // A revive offer leaves the level running: only its decline (or a lost level) ends it.
+  void onLevelContinue() {
+    if (m_Running) m_Current.Revived = true;
+  }
   void onRoundStateChanged(eRoundState state, int round);
   void onKicked(::Character* who, float value);
   void onBotFell() { ++m_Current.BotsFallen; }
@@ -73,6 +83,7 @@ class BatchRecorder : public engine::Component {
   bool m_Ended = false;  // a level has a result and the next has not started
   double m_StartedAt = 0;
   LevelResult m_BeforeFirstLevel;  // adverts before any level started, counted in the first
+  engine::EventToken m_ShopToken = 0;
 };
 
 // Runs after the camera brain has placed the real camera (and shaken it) for the frame.
@@ -84,7 +95,7 @@ class CameraProbe : public engine::Component {
 };
 
 // The report as the batch writes it (byte-identical for the same seed and a fresh store): the
-// levels, the advert totals, and "ads_config", the remote advert values in force at its writing.
+// levels, the advert and shop totals ("spent", and "skins": the items owned at its writing), and "ads_config", the remote advert values in force at its writing.
 std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results);
 std::string SummaryLine(const LevelResult& r);
 // Runs the batch on an engine whose scene is loaded; returns the process exit code. A batch that

@@ -220,7 +220,22 @@ std::optional<engine::AssetError> CheckShop(std::string_view file, const std::st
       return CatalogueFault(file, tabPath + ".Label", *f);
     if (auto f = FieldFault("Order", std::to_string(tab.Order), std::to_string(want.Order)))
       return CatalogueFault(file, tabPath + ".Order", *f);
+    // The shop screen sells through every tab: a free random unlock or a video paying nothing
+    // would be a gift, and a tab with nothing in it an empty page.
+    if (tab.RandomSkinCost <= 0)
+      return CatalogueFault(file, tabPath + ".RandomSkinCost",
+                            "a random unlock must cost at least 1 coin, costs " + std::to_string(tab.RandomSkinCost));
+    if (!tab.IsRvUnlockRandom && tab.m_CashPerRV <= 0)
+      return CatalogueFault(file, tabPath + ".m_CashPerRV",
+                            "the tab's video pays coins (IsRvUnlockRandom is false), so it must pay at least 1, pays " +
+                                std::to_string(tab.m_CashPerRV));
+    if (shop.GetItemsByRarity(rarity).empty())
+      return CatalogueFault(file, tabPath, "the " + engine::EnumToString(rarity) + " tab has no items");
   }
+  for (size_t r = 0; r < shop.UsedRarity().size(); ++r)
+    if (!shop.ShopTabData().Tabs.ContainsKey(shop.UsedRarity()[r]))
+      return CatalogueFault(file, at + ".m_ShopTabData.Tabs",
+                            "no tab for the " + engine::EnumToString(shop.UsedRarity()[r]) + " items");
   return std::nullopt;
 }
 
@@ -251,6 +266,9 @@ std::optional<engine::AssetError> CheckCatalogue(const Shop::ShopParametersEdito
   int s = 0;
   for (const auto& [type, shop] : catalogue.Shops.ShopData)
     if (auto e = CheckShop(file, "$.Shops.ShopData.valueData[" + std::to_string(s++) + "]", type, shop, skins)) return e;
+  if (const int hops = catalogue.ShopSettings.RandomUnlock.SequenceLength; hops < 1)
+    return CatalogueFault(file, "$.ShopSettings.RandomUnlock.SequenceLength",
+                          "a random unlock needs at least 1 hop to land on its item, has " + std::to_string(hops));
   return std::nullopt;
 }
 

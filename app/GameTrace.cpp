@@ -1,5 +1,7 @@
 #include "app/GameTrace.h"
 
+#include "ui/screens/Screen_Shop.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,6 +54,10 @@ void GameTrace::OnEnable() {
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
+  m_ShopUnlockToken = Screen_Shop::OnShopUnlock.Add([](const Screen_Shop::ItemData& item, std::string_view method,
+                                                       int price) {
+    engine::Log::Trace("shop unlock " + item.Identifier() + " " + std::string(method) + " " + std::to_string(price));
+  });
 }
 
 void GameTrace::OnDisable() {
@@ -68,6 +74,7 @@ void GameTrace::OnDisable() {
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
+  Screen_Shop::OnShopUnlock.Remove(m_ShopUnlockToken);
 }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".

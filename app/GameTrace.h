@@ -28,6 +28,7 @@ class GameTrace : public engine::Component {
   static void InstallPrefixedSink();
 
  private:
+  engine::EventToken m_ShopUnlockToken = 0;
   void event(const char* name);
   void checkState();
   void onLevelLoaded() { event("OnLevelLoaded"); }

@@ -15,6 +15,10 @@
 // replaced here: operator new, the C libraries (SDL, SQLite, the GL driver) and Bullet all reach
 // these definitions, because a symbol the executable defines wins over the C library's. Bullet's
 // own allocator is hooked too, to tell its share apart.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+#error "the allocation counter replaces glibc's malloc: build the benchmarks with glibc and no sanitizer"
+#endif
+
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);

@@ -40,7 +40,7 @@ TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {
   EXPECT_EQ(report["levels"][0]["bots"], 2) << "the tutorial's two bots";
   for (const auto& level : report["levels"]) {
     for (const char* key : {"level", "theme", "grid", "bots", "rounds", "result", "duration", "kicks", "bots_fallen",
-                            "grid_in_view_min", "camera_under_water_frames"})
+                            "grid_in_view_min", "camera_under_water_frames", "revived"})
       EXPECT_TRUE(level.contains(key)) << key;
     EXPECT_GE(level["grid_in_view_min"].get<double>(), 0.98) << "the play camera frames the board";
     EXPECT_EQ(level["camera_under_water_frames"], 0);

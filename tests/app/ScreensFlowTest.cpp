@@ -249,13 +249,16 @@ TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
   EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
 }
 
-TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDownAgain) {
+// A win shows the stand-in's message; a loss its real screen, whose restart covers the screen.
+TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsScreenShowsAndTheNextLevelCountsDownAgain) {
   struct Case {
     const char* end;
-    const char* title;
+    const char* title;  // the stand-in's message, or none where a real screen shows
     const char* hint;
-  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE"},
-               {"SimulateLevelFailed", "YOU FELL!", "TAP TO RESTART"}};
+    const char* screen;  // the real end screen, or none
+    const char* goOn;    // what the player taps to go on
+  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE", nullptr, "Input"},
+               {"SimulateLevelFailed", nullptr, nullptr, "Screen_LevelFailed", "Tap To Restart"}};
   auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
   ASSERT_NE(standIns, nullptr);
   auto countingDown = [&] {
@@ -278,15 +281,22 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy()) << "the count-down is gone at once";
     EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
     EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
-    EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
-    EXPECT_EQ(standIns->m_Title->Value, c.title);
-    EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    EXPECT_EQ(standIns->m_Message->ActiveInHierarchy(), c.title != nullptr);
+    if (c.title) {
+      EXPECT_EQ(standIns->m_Title->Value, c.title);
+      EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    }
+    if (c.screen) WaitFor(c.screen);
     Seconds(4);  // rounds that run on under the end stay out of sight
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy());
-    TapOn("Input");
+    EXPECT_EQ(Game()->GameState, c.title ? eGameState::Finished : eGameState::GameOver) << "nothing went on by itself";
+    TapOn(c.goOn);
     ASSERT_EQ(Game()->GameState, eGameState::Idle);
     Frames(1);
     EXPECT_FALSE(standIns->m_Message->ActiveSelf()) << "the message goes with the tap";
+    if (c.screen) {
+      EXPECT_FALSE(Node(c.screen)->ActiveSelf()) << "and so does the screen";
+    }
   }
   TapOn("Tap To Start Button");
   countingDown();

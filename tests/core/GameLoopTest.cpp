@@ -58,6 +58,7 @@ TEST_F(GameLoopTest, LosingKeepsTheLevelAndResetRebuildsIt) {
   GM()->StartGame();
   GM()->GameOver(true);
   EXPECT_EQ(GM()->GameState, eGameState::GameOver);
+  Frames(30);  // a screen counts as opened once its opening fade is over
   EXPECT_TRUE(MenuManager::Instance()->IsScreenOpened("Screen_LevelFailed"));
   std::vector<std::string> order;
   auto t1 = Base::OnGameReset.Add([&] { order.push_back("reset"); });
@@ -98,6 +99,7 @@ TEST_F(GameLoopTest, DecliningTheReviveResetsAtOnceWhileItsScreenIsOpen) {
   GM()->StartGame();
   GM()->SetMaxContinueAmount(1);
   GM()->GameOver(false);
+  Frames(30);  // a screen counts as opened once its opening fade is over
   ASSERT_TRUE(MenuManager::Instance()->IsScreenOpened("Screen_LevelFailedwithRevive"));
   int resets = 0;
   auto t = Base::OnGameReset.Add([&] { ++resets; });

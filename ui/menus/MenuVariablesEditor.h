@@ -63,7 +63,7 @@ class MenuVariablesEditorBase {
             TF_RANGE(RV_NeedleRotationDuration, 0, 600), TF_RANGE(RV_ButtonBlockDuration, 0, 600),
             TF_RANGE(ExtendedButtonPunchScale, 0, 10), TF_RANGE(ExtendedButtonPunchScaleDuration, 0, 600),
             TF_RANGE(ExtendedButtonPunchScaleVibrato, 0, 100), TF_RANGE(ExtendedButtonPunchScaleElasticity, 0, 1),
-            TF_RANGE(TimeToAllowRevive, 0, 600))
+            TF_RANGE_OPEN(TimeToAllowRevive, 0, 600))
 
  protected:
   MenuVariablesEditorBase() = default;  // only the game's section is ever made

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
+#include "ads/AdsScreensDummy.h"
+#include "ads/MediationTester.h"
 #include "core/debug/FPSManager.h"
+#include "core/debug/GameLoopButtons.h"
 #include "currency/CollectableEarnMessage.h"
 #include "currency/CollectableManager.h"
 #include "currency/CollectableSender.h"
@@ -13,6 +17,7 @@
 #include "currency/CollectableUpdater.h"
 #include "currency/CoinWidgets.h"
 #include "core/ConfigSections.h"
+#include "core/ExtensionMethods.h"
 #include "gameplay/CustomizationParametersEditor.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
@@ -26,6 +31,8 @@
 #include "ui/menus/MenuScreensRefs.h"
 #include "ui/screens/HUDManager.h"
 #include "ui/screens/Screen_GDPR.h"
+#include "ui/screens/Screen_LevelFailed.h"
+#include "ui/screens/Screen_LevelFailedwithRevive.h"
 #include "ui/screens/Screen_Game.h"
 #include "ui/screens/Screen_Settings.h"
 #include "ui/screens/Screen_Welcome.h"
@@ -34,6 +41,8 @@
 #include "ui/widgets/animators/AnchorMover.h"
 #include "ui/widgets/animators/Scaler.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
+#include "ui/widgets/buttons/ExtendedButton_FadeAnim.h"
+#include "ui/widgets/buttons/ExtendedButton_RV.h"
 #include "ui/widgets/buttons/ImageToggle.h"
 #include "ui/widgets/buttons/SettingsButton.h"
 #include "ui/widgets/buttons/ToggleButton.h"
@@ -341,6 +350,89 @@ void BuildConsent(const Ui& ui, SceneNode* registry) {
   ui.Button("AcceptButton", panel, kBottom, {0, 140}, {600, 170}, kGreen, "Accept", "", 72);
 }
 
+// The revive offer over the fallen player: the level, a ring running out around the seconds
+// left, the video button under it and, once it has faded in, a quiet way to decline.
+void BuildRevive(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_LevelFailedwithRevive>("Screen_LevelFailedwithRevive", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  ui.Veil(group);
+  SceneNode* panel = ui.Panel("Panel", group, {0, 120}, {860, 1080}, nullptr);
+  SceneNode* band = ui.Rect("Header", panel, kTop, {0, -4 - 80}, {852, 160});
+  Ui::Rounded(band, "UI/Panel", kBlue, 68);
+  Ui::Label(ui.Stretch("Level ID", band), "LEVEL 1", 76, Color::White(), true);
+  Ui::Label(ui.Rect("Title Revive", panel, kTop, {0, -250}, {800, 110}), "CONTINUE?", 72, kInk);
+
+  // The ring: a pale track, the orange fill running back to 12 o'clock, a disc in the panel's
+  // colour that leaves only the rim of both, and the seconds in the middle.
+  constexpr float kRing = 420;
+  SceneNode* ring = ui.Rect("Ring", panel, kTop, {0, -560}, {kRing, kRing});
+  Ui::Picture(ring, "UI/Circle", kRow);
+  engine::Image* fill = Ui::Picture(ui.Stretch("RV Circle", ring), "UI/Circle", kOrange);
+  fill->Fill = engine::Image::FillMethod::Radial360;
+  fill->FillClockwise = false;  // the lit part shrinks clockwise from the top, as a clock's hand sweeps
+  Ui::Picture(ui.Rect("Ring Hole", ring, kCentre, {0, 0}, {kRing - 76, kRing - 76}), "UI/Circle", kPanel);
+  SceneNode* seconds = ui.Rect("Revive Time", ring, kCentre, {0, 6}, {300, 240});
+  Ui::Label(seconds, "10", 180, kInk);
+  auto* pulse = seconds->AddComponent<VantrelSDKSlim::Scaler>();
+  pulse->FinalScale = {1.25f, 1.25f, 1};
+  pulse->Duration = 0.15f;
+  pulse->Ease = engine::Ease::OutQuad;
+  pulse->LoopCount = 2;  // out and back
+  pulse->LoopType = engine::LoopType::Yoyo;
+
+  // The video button, built as Button() builds its look, with the reward-video behaviour.
+  const Vec2 size{600, 180};
+  SceneNode* shadow = ui.Rect("Shadow", panel, kBottom, {0, 150 - 10}, size + Vec2{24, 24});
+  Ui::Rounded(shadow, "UI/Shadow", Color(0, 0, 0, 0.35f), size.y * 0.45f);
+  SceneNode* reviveNode = ui.Rect("Revive Button", panel, kBottom, {0, 150}, size);
+  engine::Image* target = Ui::Rounded(reviveNode, "UI/Button", kGreen, size.y * 0.4f);
+  target->RaycastTarget = true;
+  auto* revive = reviveNode->AddComponent<VantrelSDKSlim::ExtendedButton_RV>();
+  revive->TargetGraphic = target;
+  SceneNode* reviveLabel = ui.Stretch("Label", reviveNode);
+  reviveLabel->GetComponent<engine::UiRect>()->AnchoredPosition = {0, size.y * 0.05f};
+  revive->m_Texts.emplace_back(Ui::Label(reviveLabel, "REVIVE", 76, Color::White(), true));
+
+  // Below the panel, plain text on the veil: the way out should not compete with the offer.
+  SceneNode* noThanksNode = ui.Rect("No Thanks Button", group, kCentre, {0, -560}, {520, 130});
+  Ui::Picture(noThanksNode, "", Color::Clear())->RaycastTarget = true;
+  auto* noThanks = noThanksNode->AddComponent<VantrelSDKSlim::ExtendedButton_FadeAnim>();
+  noThanks->TargetGraphic = noThanksNode->GetComponent<engine::Image>();
+  noThanks->m_CanvasGroup = noThanksNode->AddComponent<engine::CanvasGroup>();
+  noThanks->m_CanvasGroup->Alpha = 0;
+  noThanks->m_Texts.emplace_back(
+      Ui::Label(ui.Stretch("Label", noThanksNode), "NO THANKS", 60, Color(1, 1, 1, 0.85f), true));
+}
+
+// After the fall: the level, a plain word of what happened and, anywhere on the screen, the
+// restart, which the pulsing pill at the bottom announces as the start screen's does.
+void BuildLevelFailed(const Ui& ui, SceneNode* registry) {
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_LevelFailed>("Screen_LevelFailed", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+  SceneNode* band = ui.Rect("Band", group, kCentre, {0, 300}, {1080, 460});
+  Ui::Picture(band, "", Color(0.05f, 0.03f, 0.12f, 0.62f));
+  Ui::Label(ui.Rect("Level ID", band, kCentre, {0, 110}, {900, 140}), "LEVEL 1", 96, Color::White(), true);
+  Ui::Label(ui.Rect("Title Failed", band, kCentre, {0, -70}, {1000, 180}), "YOU FELL!", 140,
+            Color(1, 0.86f, 0.3f, 1), true);
+
+  SceneNode* tap = ui.Stretch("Tap To Restart", group);
+  Ui::Picture(tap, "", Color::Clear())->RaycastTarget = true;
+  auto* tapButton = tap->AddComponent<VantrelSDKSlim::ExtendedButton>();
+  tapButton->CanDoHaptics = true;
+  SceneNode* pill = ui.Rect("Restart Pill", tap, kBottom, {0, 430}, {800, 190});
+  Ui::Rounded(ui.Rect("Shadow", pill, kCentre, {0, -10}, {824, 214}), "UI/Shadow", Color(0, 0, 0, 0.35f), 90);
+  Ui::Rounded(ui.Stretch("Body", pill), "UI/Button", kOrange, 80);
+  SceneNode* pillText = ui.Stretch("Label", pill);
+  pillText->GetComponent<engine::UiRect>()->AnchoredPosition = {0, 10};
+  Ui::Label(pillText, "TAP TO RESTART", 80, Color::White(), true);
+  tapButton->m_ScalerTransform = pill;
+  Swing<VantrelSDKSlim::Scaler>(pill, 0.6f)->FinalScale = {1.07f, 1.07f, 1};
+}
+
 // The development counter's text: frames per second of the last window and the frame time,
 // rewritten only when the window's value changes.
 class FrameTimeLabel : public engine::Component {
@@ -379,6 +471,46 @@ SceneNode* BuildFpsCounter(engine::Scene& scene, SceneNode* parent) {
   counter->SetActive(false);  // the button shows it
   visualizer->ToggleButton = button;
   visualizer->FPSObject = counter;
+  return canvas;
+}
+
+// A column of small developer buttons along one edge of an overlay, from the top down.
+template <class Row>
+void ButtonColumn(const Ui& ui, SceneNode* parent, std::span<const Row> rows, Vec2 anchor, float x, float top,
+                  Color body) {
+  float y = top;
+  for (const Row& row : rows) {
+    const std::string name(row.Button), label(row.Label);
+    ui.Button(name.c_str(), parent, anchor, {x, y}, {390, 92}, body, "Label", label, 34);
+    y -= 114;
+  }
+}
+
+// The game-loop steps down the left edge, clear of the level number and the coins.
+SceneNode* BuildGameLoopButtons(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("GameLoopButtons", 920);
+  if (parent) canvas->SetParent(parent, false);
+  ButtonColumn(ui, canvas, VantrelSDKSlim::GameLoopButtons::Steps(), kTopLeft, 230, -420,
+               Color(0.25f, 0.2f, 0.45f, 0.8f));
+  canvas->AddComponent<VantrelSDKSlim::GameLoopButtons>();
+  return canvas;
+}
+
+// The ad controls down the right edge under a panel with the rewards paid and the last outcome.
+SceneNode* BuildMediationTester(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("MediationTester", 920);
+  if (parent) canvas->SetParent(parent, false);
+  SceneNode* panel = ui.Rect("Tester Panel", canvas, kTopRight, {-230, -420}, {410, 200});
+  Ui::Rounded(panel, "UI/Panel", Color(0.05f, 0.03f, 0.12f, 0.75f), 40);
+  Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kRewardsText.data(), panel, kTop, {0, -55}, {380, 70}), "", 40,
+            Color(1, 0.9f, 0.3f, 1));
+  Ui::Label(ui.Rect(VantrelSDKSlim::MediationTester::kStatusText.data(), panel, kBottom, {0, 60}, {380, 90}), "", 30,
+            Color::White());
+  ButtonColumn(ui, canvas, VantrelSDKSlim::MediationTester::Controls(), kTopRight, -230, -600,
+               Color(0.1f, 0.45f, 0.55f, 0.85f));
+  canvas->AddComponent<VantrelSDKSlim::MediationTester>();
   return canvas;
 }
 
@@ -437,6 +569,10 @@ SceneNode* BuildEarnMessage(engine::Scene& scene, SceneNode* parent) {
 
 void RegisterInterfacePrefabs() {
   engine::PrefabRegistry::Register({"FPSCounter", [](engine::Scene& s, SceneNode* p) { return BuildFpsCounter(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"GameLoopButtons", [](engine::Scene& s, SceneNode* p) { return BuildGameLoopButtons(s, p); }});
+  engine::PrefabRegistry::Register(
+      {"MediationTester", [](engine::Scene& s, SceneNode* p) { return BuildMediationTester(s, p); }});
   engine::PrefabRegistry::Register(
       {"CollectableUI", [](engine::Scene& s, SceneNode* p) { return BuildCollectableIcon(s, p); }});
   engine::PrefabRegistry::Register(
@@ -566,9 +702,44 @@ SceneNode* BuildMenuScreens(engine::Scene& scene) {
   BuildGame(ui, canvas);
   BuildSettings(ui, canvas);
   BuildConsent(ui, canvas);
+  BuildRevive(ui, canvas);
+  BuildLevelFailed(ui, canvas);
+  BuildShopScreen(scene, canvas);
+  if (SceneNode* welcome = VantrelSDKSlim::ExtensionMethods::FindDeepChild(canvas, "Screen_Welcome"))
+    BuildShopEntry(scene, VantrelSDKSlim::ExtensionMethods::FindDeepChild(welcome, "Canvas Group"));
   // The registry files every screen under it when it wakes; screens start hidden.
   canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);
+  return canvas;
+}
+
+// Placeholder adverts: a dark cover that takes every tap, a card naming the kind, and the
+// buttons that play its outcome. AdsScreensDummy shows a screen on the manager's open event.
+SceneNode* BuildAdsScreensDummy(engine::Scene& scene) {
+  const Ui ui(scene);
+  SceneNode* canvas = ui.Canvas("AdsScreensDummy", 950);  // over the menus and the overlays, under the splash
+  auto screen = [&](const char* name, const char* title, const char* line) {
+    SceneNode* n = ui.Stretch(name, canvas);
+    Ui::Picture(n, "", Color(0.02f, 0.02f, 0.05f, 0.92f))->RaycastTarget = true;
+    SceneNode* card = ui.Panel("Card", n, {0, 80}, {860, 900}, title);
+    Ui::Label(ui.Rect("Text", card, kTop, {0, -330}, {780, 200}), line, 48, kInk);
+    n->SetActive(false);
+    return card;
+  };
+  SceneNode* interstitial = screen("Dummy Interstitial", "DUMMY AD", "A placeholder interstitial");
+  auto* interstitialClose = ui.Button("DummyInterstitialClose", interstitial, kBottom, {0, 150}, {560, 160}, kBlue,
+                                      "Label", "CLOSE", 64);
+  SceneNode* video = screen("Dummy Reward Video", "DUMMY VIDEO", "A placeholder reward video");
+  auto* videoClose = ui.Button("DummyRewardClose", video, kBottom, {0, 330}, {560, 160}, kGreen, "Label",
+                               "WATCHED", 64);
+  auto* videoFail = ui.Button("DummyRewardFail", video, kBottom, {0, 130}, {560, 160},
+                              Color(0.95f, 0.32f, 0.36f, 1), "Label", "FAIL", 64);
+  auto* dummy = canvas->AddComponent<VantrelSDKSlim::AdsScreensDummy>();
+  dummy->InterstitialScreen = interstitial->Parent();
+  dummy->RewardVideoScreen = video->Parent();
+  dummy->InterstitialScreenCloseButton = interstitialClose;
+  dummy->RewardVideoScreenCloseButton = videoClose;
+  dummy->RewardVideoScreenFailButton = videoFail;
   return canvas;
 }
 
