@@ -10,6 +10,7 @@
 #include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/board/Platform.h"
+#include "services/RateUsPopUp.h"
 #include "engine/time/Time.h"
 
 namespace tilefall {
@@ -52,6 +53,7 @@ void GameTrace::OnEnable() {
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Add(this, &GameTrace::onRateUsShown);
 }
 
 void GameTrace::OnDisable() {
@@ -68,7 +70,18 @@ void GameTrace::OnDisable() {
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Remove(this, &GameTrace::onRateUsShown);
 }
+
+void GameTrace::AnalyticsLine(const sdk::analytics::EventNote& note) {
+  if (!engine::Log::TraceEnabled()) return;
+  std::string line = "analytics ";
+  line.append(note.Service).append(" ").append(note.Name);
+  if (!note.Rejected.empty()) line.append(", rejected: ").append(note.Rejected);
+  engine::Log::Trace(line);
+}
+
+void GameTrace::onRateUsShown(int level) { engine::Log::Trace("rate-us shown " + std::to_string(level)); }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
 void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }

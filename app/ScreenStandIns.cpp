@@ -8,6 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasScaler.h"
+#include "services/RateUsPopUp.h"
 
 namespace tilefall {
 
@@ -89,7 +90,7 @@ void ScreenStandIns::Update() {
   if (TapStartScreen) {
     // The splash or a fade may swallow a tap, so it comes again until the level starts. The
     // consent screen may open over a level too, and nobody else would ever close it.
-    const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp();
+    const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp() || RateUsUp();
     m_Waited = waits ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
     if (m_Waited >= TapDelay) {
       m_Waited = 0;
@@ -110,9 +111,19 @@ bool ScreenStandIns::ConsentScreenUp() {
   return screens && screens->IsScreenOpened(kConsentScreen);
 }
 
-// Accepts the consent screen when it is up, and never taps its links (each would open a browser).
+bool ScreenStandIns::RateUsUp() {
+  engine::Scene* scene = engine::Scene::Current();
+  const auto* popup = scene ? scene->FindObjectOfType<VantrelSDKSlim::RateUsPopUp>() : nullptr;
+  return popup && popup->IsOpen();
+}
+
+// Accepts the consent screen when it is up, and never taps its links (each would open a browser);
+// answers the rate-us popup with "Later", which opens nothing.
 void ScreenStandIns::tapStartButton() {
-  TapInterfaceObject(ConsentScreenUp() ? kConsentAcceptButton : "Tap To Start Button", kTapFingerId);
+  const char* target = ConsentScreenUp() ? kConsentAcceptButton
+                       : RateUsUp()      ? kRateUsLaterButton
+                                         : "Tap To Start Button";
+  TapInterfaceObject(target, kTapFingerId);
 }
 
 }  // namespace tilefall

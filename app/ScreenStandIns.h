@@ -3,7 +3,7 @@
 // the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
 // headless run, the autoplay agent in a window) it taps the start screen's button through the
 // event system once a second while a level waits to be started (or the consent screen's accept
-// button while that screen is up); with the agent in a window it
+// button while that screen is up, or the rate-us popup's "Later"); with the agent in a window it
 // also goes on by itself a while after a level's end.
 #pragma once
 #include "engine/base/Math.h"
@@ -20,6 +20,7 @@ class ScreenStandIns : public engine::Component {
 
   static constexpr const char* kConsentScreen = "Screen_GDPR";
   static constexpr const char* kConsentAcceptButton = "AcceptButton";
+  static constexpr const char* kRateUsLaterButton = "Rate Us Later Button";
 
   // Also accepts the consent screen whenever it is up.
   bool TapStartScreen = false;
@@ -29,6 +30,7 @@ class ScreenStandIns : public engine::Component {
   void Start() override;
   void Update() override;
   static bool ConsentScreenUp();
+  static bool RateUsUp();
 
   // The message's canvas ("Level End Message"), its two lines ("Level End Title", "Level End
   // Hint"); shown only while a level waits at its end.
