@@ -124,7 +124,9 @@ TEST(AnalyticsLog, EveryLineHasTheFixedShapeAndOnlyARejectedOneSaysWhy) {
     if (!rejected[i].empty()) expected.push_back("rejected");
     EXPECT_EQ(keys, expected) << lines[i];
     EXPECT_TRUE(j["params"].is_object());
-    if (!rejected[i].empty()) EXPECT_EQ(j["rejected"], rejected[i]);
+    if (!rejected[i].empty()) {
+      EXPECT_EQ(j["rejected"], rejected[i]);
+    }
   }
   const auto first = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(first["params"]["s"], "a\"b\\c\n");
@@ -166,8 +168,9 @@ TEST(AnalyticsLog, ARejectedEventIsADevelopmentErrorOnlyInADevelopmentBuild) {
     log.Record(service::kGameEvents, "AddDesignEvent", "fine", {}, true);
     engine::DevError::SetHandler(old);
     ASSERT_EQ(reported.size(), development ? 1u : 0u);
-    if (development)
+    if (development) {
       EXPECT_EQ(reported[0], "analytics: game-events event \"a_name_far_too_long\" rejected: name longer than 10");
+    }
     EXPECT_NE(log.Lines()[0].find("\"rejected\":\"name longer than 10\""), std::string::npos)
         << "written with its reason in either build";
   }
