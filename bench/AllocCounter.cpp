@@ -10,8 +10,10 @@ namespace {
 std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
+thread_local uint64_t t_Allocations = 0;
 
 void Count(std::size_t size) {
+  ++t_Allocations;
   s_Allocations.fetch_add(1, std::memory_order_relaxed);
   s_Bytes.fetch_add(size, std::memory_order_relaxed);
 }
@@ -91,3 +93,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p);
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
+
+namespace engine_bench {
+uint64_t ThreadAllocations() { return t_Allocations; }
+}  // namespace engine_bench

@@ -18,6 +18,8 @@ struct AllocStats {
 };
 
 AllocStats Snapshot();
+// Allocations made so far by the calling thread alone.
+uint64_t ThreadAllocations();
 
 // Counts from construction on.
 class AllocScope {

@@ -1,5 +1,9 @@
 #include "sdk/analytics/AnalyticsLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -15,6 +19,10 @@ namespace sdk::analytics {
 namespace {
 
 AnalyticsLog* s_Default = nullptr;
+
+// Each of the writer's two buffers: room for thousands of lines, so a writer held up (a file
+// being moved aside, a slow disk) costs the main thread no allocation.
+constexpr size_t kBufferBytes = 1u << 20;
 
 // The length of the valid UTF-8 sequence at text[i], or 0 when it is not one (overlong forms,
 // surrogates and code points past U+10FFFF included).
@@ -179,10 +187,16 @@ AnalyticsLog::AnalyticsLog(const AnalyticsLimits& limits, Options options)
   if (m_Options.MemoryLines == 0) m_Options.MemoryLines = 1;
   m_Line.reserve(1024);
   m_Reason.reserve(128);
-  m_Pending.reserve(64 * 1024);
-  m_Writing.reserve(64 * 1024);
+  m_Pending.reserve(kBufferBytes);
+  m_Writing.reserve(kBufferBytes);
   m_Ring.reserve(m_Options.MemoryLines);
   if (m_Options.File.empty()) return;
+  m_OldFile = m_Options.File;
+  m_OldFile += ".1";
+  if (auto refused = engine::CheckOutputTarget(m_Options.File)) {
+    fail(*refused);
+    return;
+  }
   if (!openFile(true)) return;
   m_Writer = std::thread([this] { writerLoop(); });
 }
@@ -311,20 +325,27 @@ void AnalyticsLog::fail(const std::string& reason) {
 
 bool AnalyticsLog::openFile(bool rotateExisting) {
   const std::filesystem::path& path = m_Options.File;
-  if (auto refused = engine::CheckOutputTarget(path)) {
-    fail(*refused);
-    return false;
+  if (rotateExisting) {
+    // Only a regular file is moved aside, and only over a regular file (or nothing).
+    struct stat current {}, old {};
+    const bool hasCurrent = ::lstat(path.c_str(), &current) == 0 && S_ISREG(current.st_mode) && current.st_size > 0;
+    const bool oldInTheWay = ::lstat(m_OldFile.c_str(), &old) == 0 && !S_ISREG(old.st_mode);
+    if (hasCurrent && !oldInTheWay) ::rename(path.c_str(), m_OldFile.c_str());
   }
-  std::error_code ec;
-  if (rotateExisting && std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) {
-    std::filesystem::path old = path;
-    old += ".1";
-    // The old file's name obeys the same rule: only a regular file is replaced.
-    if (!engine::CheckOutputTarget(old)) std::filesystem::rename(path, old, ec);
+  // A fresh file, never through a link; a name that is still there (the move was refused) is
+  // started over as long as it is a regular file.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode))
+      fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    else
+      errno = EEXIST;
   }
-  m_File = std::fopen(path.c_str(), "wb");
-  if (!m_File) {
-    fail(engine::SystemErrorText(errno));
+  if (fd < 0 || !(m_File = ::fdopen(fd, "wb"))) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    fail(engine::SystemErrorText(error));
     return false;
   }
   m_FileBytes = 0;

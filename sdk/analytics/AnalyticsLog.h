@@ -143,6 +143,7 @@ class AnalyticsLog {
 
   AnalyticsLimits m_Limits;
   Options m_Options;
+  std::filesystem::path m_OldFile;  // "<file>.1"
   std::string m_Line, m_Reason;
   std::vector<std::string> m_Ring;
   size_t m_Next = 0;
