@@ -98,7 +98,8 @@ void ScreenStandIns::Update() {
     }
     return;
   }
-  if (!ended) return;
+  // A tap on the rate-us popup answers it, never the level's end beneath.
+  if (!ended || RateUsUp()) return;
   for (const engine::Touch& t : engine::Input::Touches())
     if (t.Phase == engine::TouchPhase::Began) {
       gm->ResetGame();

@@ -588,7 +588,8 @@ SceneNode* BuildRateUsPopup(engine::Scene& scene, SceneNode* parent) {
   SceneNode* canvas = ui.Canvas("Rate Us Canvas", kRateUsSortingOrder);
   canvas->SetParent(root, false);
   ui.Veil(canvas);  // takes every tap that misses the panel
-  SceneNode* panel = ui.Panel("Rate Us Panel", canvas, {0, 60}, {900, 1000}, nullptr);
+  // Low on the screen, so the title of the screen under it stays in sight.
+  SceneNode* panel = ui.Panel("Rate Us Panel", canvas, {0, -420}, {900, 1000}, nullptr);
   popup->PanelBg = panel->GetComponent<engine::Image>();
   SceneNode* title = ui.Rect("Rate Us Title", panel, kTop, {0, -130}, {820, 120});
   popup->TitleText = Ui::Label(title, "ENJOYING TILEFALL?", 64, kInk);
