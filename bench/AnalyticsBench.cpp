@@ -34,8 +34,7 @@ void AnalyticsEvent(benchmark::State& state) {
     sdk::analytics::EventMetricsService metrics(&log);
     int level = 0;
     auto send = [&] {
-      const std::array params{Param::Int("level", ++level % 1000), Param::Str("result", "win"),
-                              Param::Int("fps", 60)};
+      const std::array params{Param::Int("level", ++level % 1000), Param::Str("result", "win"), Param::Int("fps", 60)};
       metrics.ReportEvent("level_finish", params);
     };
     for (size_t i = 0; i < 3 * options.MemoryLines; ++i) send();

@@ -120,7 +120,8 @@ void AnalyticsManagerBase::OnDestroy() {
   Utils::s_ReportStoreEvent = {};
   if (IsFirebaseAnalyticsEnabled()) {
     OnFirebaseInitializedEvent.Remove(this, &AnalyticsManagerBase::scheduleLaunchEvent);
-    RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &AnalyticsManagerBase::OnFirebaseRemotConfigUpdated);
+    RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this,
+                                                               &AnalyticsManagerBase::OnFirebaseRemotConfigUpdated);
   }
 }
 
@@ -242,9 +243,9 @@ void AnalyticsManagerBase::LogAppLaunchEvent() {
   if (!RemoteSettingsManager::IsInstanceNull())
     if (const RemoteSettingsManager* r = RemoteSettingsManager::Instance())
       configVersion = r->m_FirebaseRemoteConfig.ConfigVersion.Value();
-  const std::string texts[] = {std::to_string(launches), std::to_string(highScoreLevel), std::to_string(attempts),
-                                std::to_string(videos),   ids.size() > 0 ? ids[0] : std::string(),
-                                ids.size() > 1 ? ids[1] : std::string()};
+  const std::string texts[] = {
+      std::to_string(launches), std::to_string(highScoreLevel),          std::to_string(attempts),
+      std::to_string(videos),   ids.size() > 0 ? ids[0] : std::string(), ids.size() > 1 ? ids[1] : std::string()};
   const std::string action = engine::FormatComposite(
       "GameLaunch: {0} HighScoreLevel: {1} TotalAttempts: {2} TotalVideosWatched: {3} FbIds: {4} {5} Name: {6} "
       "Config: {7}",
@@ -285,13 +286,17 @@ void AnalyticsManagerBase::LogGameAnalyticsEvent(const std::string& i_EventCateg
                                                  const std::vector<kv>&) {
   if (!IsGameAnalyticsEnabled() || !m_IsGameAnalyticsInitialized) return;
   std::string name;
-  if (i_EventAction && i_EventLabel) name = i_EventCategory + ":" + *i_EventAction + ":" + *i_EventLabel;
-  else if (i_EventAction) name = i_EventCategory + ":" + *i_EventAction;
-  else name = i_EventCategory;
+  if (i_EventAction && i_EventLabel)
+    name = i_EventCategory + ":" + *i_EventAction + ":" + *i_EventLabel;
+  else if (i_EventAction)
+    name = i_EventCategory + ":" + *i_EventAction;
+  else
+    name = i_EventCategory;
   if (sdk::analytics::GameEventsService* ga = GameEvents()) ga->AddDesignEvent(name, i_Value);
 }
 
-void AnalyticsManagerBase::LogAppMetricaEvent(const std::string& i_EventName, const std::vector<MetricPair>& i_KeyPairs) {
+void AnalyticsManagerBase::LogAppMetricaEvent(const std::string& i_EventName,
+                                              const std::vector<MetricPair>& i_KeyPairs) {
   m_AppMetricaParams.clear();
   m_AppMetricaParams.emplace_back("level", MetricValue{int64_t{CurrentLevel()}});
   m_AppMetricaTupleLogs.clear();
@@ -299,8 +304,10 @@ void AnalyticsManagerBase::LogAppMetricaEvent(const std::string& i_EventName, co
     // A repeated key keeps its first place and takes the last value, rather than failing.
     auto same = std::find_if(m_AppMetricaParams.begin(), m_AppMetricaParams.end(),
                              [&](const MetricPair& p) { return p.first == pair.first; });
-    if (same != m_AppMetricaParams.end()) same->second = pair.second;
-    else m_AppMetricaParams.push_back(pair);
+    if (same != m_AppMetricaParams.end())
+      same->second = pair.second;
+    else
+      m_AppMetricaParams.push_back(pair);
   }
   m_MetricParams.clear();
   for (const MetricPair& pair : m_AppMetricaParams) {
@@ -446,9 +453,9 @@ void AnalyticsManagerBase::LogInterstitialShownSuccess(const std::string& i_Plac
             MakeKv("Success", std::string("true"))});
   if (sdk::analytics::GameEventsService* ga = GameEvents())
     ga->AddDesignEvent("ad_show:interstitial:" + i_PlacementName, 0);
-  LogAppMetricaEvent("video_ads_watch", {{"ad_type", std::string("interstitial")},
-                                         {"placement", i_PlacementName},
-                                         {"result", std::string("watched")}});
+  LogAppMetricaEvent(
+      "video_ads_watch",
+      {{"ad_type", std::string("interstitial")}, {"placement", i_PlacementName}, {"result", std::string("watched")}});
   if (!SendAdsEventsAppsFlyer) return;
   LogAppsFlyerEvent("ad_intersititial", {{"Network", kNetwork}, {"Placement", i_PlacementName}});
   LogAppsFlyerEvent("ad_show", {{"Network", kNetwork}, {"Placement", i_PlacementName}, {"Success", "true"}});
@@ -457,9 +464,9 @@ void AnalyticsManagerBase::LogInterstitialShownSuccess(const std::string& i_Plac
 void AnalyticsManagerBase::LogInterstitialShownFailed(const std::string& i_PlacementName,
                                                       const IAdNetworkError& i_Error) {
   adFailed("interstitial", "false", nullptr, i_PlacementName, i_Error);
-  LogAppMetricaEvent("video_ads_watch", {{"ad_type", std::string("interstitial")},
-                                         {"placement", i_PlacementName},
-                                         {"result", std::string("failed")}});
+  LogAppMetricaEvent(
+      "video_ads_watch",
+      {{"ad_type", std::string("interstitial")}, {"placement", i_PlacementName}, {"result", std::string("failed")}});
 }
 
 void AnalyticsManagerBase::LogRewardVideoShownSuccess(const std::string& i_PlacementName) {
@@ -468,9 +475,9 @@ void AnalyticsManagerBase::LogRewardVideoShownSuccess(const std::string& i_Place
             MakeKv("Success", std::string("True"))});
   if (sdk::analytics::GameEventsService* ga = GameEvents())
     ga->AddDesignEvent("ad_show:rewardVideo:" + i_PlacementName, 0);
-  LogAppMetricaEvent("video_ads_watch", {{"ad_type", std::string("rewarded")},
-                                         {"placement", i_PlacementName},
-                                         {"result", std::string("watched")}});
+  LogAppMetricaEvent(
+      "video_ads_watch",
+      {{"ad_type", std::string("rewarded")}, {"placement", i_PlacementName}, {"result", std::string("watched")}});
   if (!SendAdsEventsAppsFlyer) return;
   LogAppsFlyerEvent("ad_reward", {{"Network", kNetwork}, {"Placement", i_PlacementName}});
   LogAppsFlyerEvent("ad_show",
@@ -480,9 +487,9 @@ void AnalyticsManagerBase::LogRewardVideoShownSuccess(const std::string& i_Place
 void AnalyticsManagerBase::LogRewardVideoShownFailed(const std::string& i_PlacementName,
                                                      const IAdNetworkError& i_Error) {
   adFailed("rewardVideo", "False", "reward", i_PlacementName, i_Error);
-  LogAppMetricaEvent("video_ads_watch", {{"ad_type", std::string("rewarded")},
-                                         {"placement", i_PlacementName},
-                                         {"result", std::string("failed")}});
+  LogAppMetricaEvent(
+      "video_ads_watch",
+      {{"ad_type", std::string("rewarded")}, {"placement", i_PlacementName}, {"result", std::string("failed")}});
 }
 
 // ---- other callers ------------------------------------------------------------------------

@@ -32,7 +32,8 @@ size_t SequenceLength(std::string_view text, size_t i) {
   if (c < 0x80) return 1;
   size_t n = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
   else if (c >= 0xE0 && c <= 0xEF) {
     n = 3;
     if (c == 0xE0) lo = 0xA0;
@@ -64,8 +65,10 @@ void AppendValue(std::string& out, const Param& p) {
     case Param::eKind::String: AppendJsonString(out, p.Text); break;
     case Param::eKind::Integer: AppendNumber(out, p.Integer); break;
     case Param::eKind::Double:
-      if (std::isfinite(p.Double)) AppendNumber(out, p.Double);
-      else out += "null";
+      if (std::isfinite(p.Double))
+        AppendNumber(out, p.Double);
+      else
+        out += "null";
       break;
     case Param::eKind::Bool: out += p.Bool ? "true" : "false"; break;
   }
@@ -227,8 +230,10 @@ std::string_view AnalyticsLog::Record(std::string_view serviceName, std::string_
                                       std::span<const Param> params, bool isEvent) {
   m_Reason.clear();
   if (isEvent) {
-    if (const ServiceLimits* limits = limitsOf(serviceName)) CheckEvent(*limits, name, params, m_Reason);
-    else m_Reason = "unknown service";
+    if (const ServiceLimits* limits = limitsOf(serviceName))
+      CheckEvent(*limits, name, params, m_Reason);
+    else
+      m_Reason = "unknown service";
   }
   const engine::Time* time = engine::Time::Current();
   m_Line.clear();
@@ -327,7 +332,8 @@ bool AnalyticsLog::openFile(bool rotateExisting) {
   const std::filesystem::path& path = m_Options.File;
   if (rotateExisting) {
     // Only a regular file is moved aside, and only over a regular file (or nothing).
-    struct stat current {}, old {};
+    struct stat current {
+    }, old{};
     const bool hasCurrent = ::lstat(path.c_str(), &current) == 0 && S_ISREG(current.st_mode) && current.st_size > 0;
     const bool oldInTheWay = ::lstat(m_OldFile.c_str(), &old) == 0 && !S_ISREG(old.st_mode);
     if (hasCurrent && !oldInTheWay) ::rename(path.c_str(), m_OldFile.c_str());

@@ -92,8 +92,7 @@ struct EventNote {
 };
 
 // Why an event breaks `limits`, or empty when it does not. Fills `reason` (cleared first).
-void CheckEvent(const ServiceLimits& limits, std::string_view name, std::span<const Param> params,
-                std::string& reason);
+void CheckEvent(const ServiceLimits& limits, std::string_view name, std::span<const Param> params, std::string& reason);
 // Appends `text` as a JSON string (quotes included), invalid UTF-8 replaced.
 void AppendJsonString(std::string& out, std::string_view text);
 // Code points in `text`, each byte of a bad sequence counted as one.
@@ -102,7 +101,7 @@ size_t CodePoints(std::string_view text);
 class AnalyticsLog {
  public:
   struct Options {
-    std::filesystem::path File;      // empty: memory only
+    std::filesystem::path File;       // empty: memory only
     uint64_t RotateBytes = 5u << 20;  // the file's cap before it is moved aside
     size_t MemoryLines = 8192;        // lines kept in memory (the newest)
   };
@@ -151,7 +150,7 @@ class AnalyticsLog {
 
   mutable std::mutex m_Mutex;
   std::condition_variable m_Wake, m_Done;
-  std::string m_Pending;  // guarded: lines waiting for the writer
+  std::string m_Pending;                 // guarded: lines waiting for the writer
   uint64_t m_Queued = 0, m_Written = 0;  // guarded: bursts handed over and bursts written
   bool m_Stop = false;                   // guarded
   bool m_Failed = false;                 // guarded

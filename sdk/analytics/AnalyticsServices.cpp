@@ -138,8 +138,9 @@ void SocialService::Init(const engine::Object* owner, std::function<void()> onIn
   Note(m_Log, service::kSocial, "Init");
   if (m_Initialized || m_Initializing) return;
   m_Initializing = true;
-  Later([self = engine::Ref<SocialService>(this), owner = engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
-         hasOwner = owner != nullptr, done = std::move(onInitialized)] {
+  Later([self = engine::Ref<SocialService>(this),
+         owner = engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)), hasOwner = owner != nullptr,
+         done = std::move(onInitialized)] {
     SocialService* s = self.Get();
     if (!s) return;
     s->m_Initializing = false;

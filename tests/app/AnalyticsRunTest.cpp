@@ -101,8 +101,8 @@ TEST_F(AnalyticsRunTest, APlaceThatCannotBeWrittenIsOneLineAndTheGamePlaysOn) {
 }
 
 TEST_F(AnalyticsRunTest, TheTraceShowsEveryEventSentAndTheRateUsPopup) {
-  std::string args = "--headless --dev --trace --frames 60 --prefs " + Prefs() + " --analytics-log " +
-                     (dir / "a.jsonl").string();
+  std::string args =
+      "--headless --dev --trace --frames 60 --prefs " + Prefs() + " --analytics-log " + (dir / "a.jsonl").string();
   for (int f = 2; f < 7; ++f) args += " --at " + std::to_string(f) + ":SimulateNextLevel";
   args += " --at 20:SimulateLevelCompleted";
   const RunResult r = Tilefall(args);
@@ -140,6 +140,39 @@ TEST_F(AnalyticsRunTest, AQuitSignalLosesNoLine) {
     EXPECT_EQ(written, traced);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), "game-events OnApplicationPause:True:None");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The level base and the store id, checked at start-up.
+TEST_F(AnalyticsRunTest, AReportedLevelThatWouldDifferFromTheStoredOneIsRefused) {
+  struct Case {
+    const char* file;
+    std::function<void(Json&)> change;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"SceneSettings.json", [](Json& j) { j["AnalyticsManager"]["IsCurrentLevelZeroBased"] = true; },
+       "SceneSettings.json: $.AnalyticsManager.IsCurrentLevelZeroBased: must be false: levels are stored from "
+       "DefaultStartlevel (1), and the reported level must be the stored one"},
+      {"GameSettings.json", [](Json& j) { j["General"]["GooglePlayId"] = "com.x&evil=1"; },
+       "GameSettings.json: $.General.GooglePlayId: an application id is letters, digits, '.' and '_', starting with "
+       "a letter; got \"com.x&evil=1\""},
+  };
+  const fs::path data = dir / "data";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    fs::remove_all(data);
+    fs::copy(fs::path(TILEFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+    Json j = Json::parse(ReadText(data / c.file));
+    c.change(j);
+    std::ofstream(data / c.file) << j.dump(2);
+    const RunResult r = Tilefall("--headless --frames 1 --data " + data.string() + " --prefs " + Prefs());
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_EQ(r.out, (data / c.expect).string() + "\n");
   }
 }
 

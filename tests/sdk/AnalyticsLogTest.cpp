@@ -80,11 +80,17 @@ TEST(AnalyticsLimits, AnEventOverAnyLimitIsRejectedWithItsReason) {
       {"at every limit", tenChars, {Param::Str("k1234", "v12345"), Param::Int("k", 123456)}, ""},
       {"name one too long", tenChars + "k", {}, "name longer than 10"},
       // Code points, not bytes: ten two-byte letters fit.
-      {"name of ten code points in more bytes", "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", {}, ""},
+      {"name of ten code points in more bytes",
+       "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       {},
+       ""},
       {"name starts with a digit", "1abc", {}, "name does not start with a letter"},
       {"name starts with a colon", ":abc", {}, "name does not start with a letter"},
       {"empty name", "", {}, "empty name"},
-      {"too many parameters", "a", {Param::Int("a", 1), Param::Int("b", 2), Param::Int("c", 3)}, "more than 2 parameters"},
+      {"too many parameters",
+       "a",
+       {Param::Int("a", 1), Param::Int("b", 2), Param::Int("c", 3)},
+       "more than 2 parameters"},
       {"parameter name too long", "a", {Param::Int("abcdef", 1)}, "parameter name \"abcdef\" longer than 5"},
       {"empty parameter name", "a", {Param::Int("", 1)}, "empty parameter name"},
       {"string value too long", "a", {Param::Str("k", "1234567")}, "value of \"k\" longer than 6"},
@@ -134,9 +140,13 @@ TEST(AnalyticsLog, EveryLineHasTheFixedShapeAndOnlyARejectedOneSaysWhy) {
 }
 
 TEST(AnalyticsLog, TextThatIsNotUtf8IsReplacedNeverThrown) {
-  const std::vector<std::string> bad = {
-      "\xFF", "a\xC3", "\xC0\xAF" /* overlong */, "\xED\xA0\x80" /* surrogate */, "\xF4\x90\x80\x80" /* past U+10FFFF */,
-      std::string("nul\0in", 6), "\x01\x1F"};
+  const std::vector<std::string> bad = {"\xFF",
+                                        "a\xC3",
+                                        "\xC0\xAF" /* overlong */,
+                                        "\xED\xA0\x80" /* surrogate */,
+                                        "\xF4\x90\x80\x80" /* past U+10FFFF */,
+                                        std::string("nul\0in", 6),
+                                        "\x01\x1F"};
   AnalyticsLog log({}, {});
   for (const std::string& text : bad) {
     const Param p = Param::Str("placement", text);
@@ -150,9 +160,13 @@ TEST(AnalyticsLog, TextThatIsNotUtf8IsReplacedNeverThrown) {
   log.Record(service::kEventMetrics, "ReportEvent", "good", {&kept, 1}, true);
   EXPECT_EQ(nlohmann::json::parse(log.Lines().back())["params"]["p"], "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2")
       << "valid text passes untouched";
-  const Param replaced = Param::Str("p", "a\xFF" "b");
+  const Param replaced = Param::Str("p",
+                                    "a\xFF"
+                                    "b");
   log.Record(service::kEventMetrics, "ReportEvent", "good", {&replaced, 1}, true);
-  EXPECT_EQ(nlohmann::json::parse(log.Lines().back())["params"]["p"], "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(nlohmann::json::parse(log.Lines().back())["params"]["p"],
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(AnalyticsLog, ARejectedEventIsADevelopmentErrorOnlyInADevelopmentBuild) {
@@ -267,7 +281,8 @@ TEST(AttributionService, ConversionTextThatIsNotAnObjectGivesNothing) {
       {std::string(70000, '['), {}},
       {"{\"a\":\"\xFF\"}", {}},  // the parser refuses bad UTF-8 in strings
   };
-  for (const Case& c : cases) EXPECT_EQ(AttributionService::ParseConversionData(c.text), c.parsed) << c.text.substr(0, 20);
+  for (const Case& c : cases)
+    EXPECT_EQ(AttributionService::ParseConversionData(c.text), c.parsed) << c.text.substr(0, 20);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(AnalyticsManagerTest, TheReportedLevelFollowsTheLevelBaseAndLabelsHaveTwo
     const char* label;
     int reported;
   };
-  const Case cases[] = {{true, 7, "08", 8}, {false, 7, "07", 7}, {false, 1, "01", 1}, {false, 105, "105", 105},
-                        {true, 99, "100", 100}};
+  const Case cases[] = {
+      {true, 7, "08", 8}, {false, 7, "07", 7}, {false, 1, "01", 1}, {false, 105, "105", 105}, {true, 99, "100", 100}};
   for (const Case& c : cases) {
     Analytics()->IsCurrentLevelZeroBased = c.zeroBased;
     Storage()->SetCurrentLevel(c.stored);
@@ -121,7 +121,9 @@ TEST_F(AnalyticsManagerTest, TheLaunchEventWaitsTwoSecondsFromTheFirstFrameOrFro
 }
 
 TEST_F(AnalyticsManagerTest, TheLaunchEventSurvivesAGameResetsKillOfTweens) {
-  StartOver([](AnalyticsManager& a) { a.AnalyticsServices = static_cast<int>(VantrelSDKSlim::eAnalyticsServices::GameAnalytics); });
+  StartOver([](AnalyticsManager& a) {
+    a.AnalyticsServices = static_cast<int>(VantrelSDKSlim::eAnalyticsServices::GameAnalytics);
+  });
   Frames(30);
   GameManagerBase::Instance()->ResetGame();
   Seconds(3);
@@ -144,11 +146,19 @@ TEST_F(AnalyticsManagerTest, EachLevelStepSendsItsEventsThroughTheGameLoop) {
     if (j["call"] != "SendEventsBuffer")
       got.push_back(j["name"].get<std::string>() +
                     (j["params"].contains("result") ? "/" + j["params"]["result"].get<std::string>() : ""));
-  const std::vector<std::string> expected = {
-      "LevelStarted:LevelId:01",   "Start:01",    "level_start",       "LevelCompleted:LevelId:01",
-      "Complete:01",               "level_finish/win", "LevelStarted:LevelId:02", "Start:02",
-      "level_start",               "LevelContinued:LevelId:02", "LevelFailed:LevelId:02", "Fail:02",
-      "level_finish/lose"};
+  const std::vector<std::string> expected = {"LevelStarted:LevelId:01",
+                                             "Start:01",
+                                             "level_start",
+                                             "LevelCompleted:LevelId:01",
+                                             "Complete:01",
+                                             "level_finish/win",
+                                             "LevelStarted:LevelId:02",
+                                             "Start:02",
+                                             "level_start",
+                                             "LevelContinued:LevelId:02",
+                                             "LevelFailed:LevelId:02",
+                                             "Fail:02",
+                                             "level_finish/lose"};
   EXPECT_EQ(got, expected);
 }
 
@@ -162,51 +172,67 @@ TEST_F(AnalyticsManagerTest, EveryAdvertOutcomeIsReportedToItsServices) {
   const IAdNetworkError error(-5, "no fill");
   auto placement = [](auto& events, const char* p) { events.PlacementId = p; };
   const std::vector<Case> cases = {
-      {"interstitial shown", false, false,
+      {"interstitial shown",
+       false,
+       false,
        [&] {
          placement(AdsManagerBase::InterstitialEventsGlobal, "LevelEnd");
          AdsManagerBase::InterstitialEventsGlobal.OnShownSuccess();
        },
        {"game-events ad_show:interstitial:true", "game-events ad_show:interstitial:LevelEnd",
         "event-metrics video_ads_watch"}},
-      {"interstitial failed", false, false,
+      {"interstitial failed",
+       false,
+       false,
        [&] {
          placement(AdsManagerBase::InterstitialEventsGlobal, "LevelEnd");
          AdsManagerBase::InterstitialEventsGlobal.OnShownFailed(error);
        },
        {"game-events ad_show:interstitial:false", "event-metrics video_ads_watch"}},
-      {"reward earned", false, false,
+      {"reward earned",
+       false,
+       false,
        [&] {
          placement(AdsManagerBase::RewardVideoEventsGlobal, "Revive");
          AdsManagerBase::RewardVideoEventsGlobal.OnSuccess();
        },
        {"game-events ad_show:rewardVideo:True", "game-events ad_show:rewardVideo:Revive",
         "event-metrics video_ads_watch"}},
-      {"reward failed", false, false,
+      {"reward failed",
+       false,
+       false,
        [&] {
          placement(AdsManagerBase::RewardVideoEventsGlobal, "Revive");
          AdsManagerBase::RewardVideoEventsGlobal.OnFailed(error);
        },
        {"game-events ad_show:rewardVideo:False", "event-metrics video_ads_watch"}},
-      {"banner shown, not reported", false, true,
+      {"banner shown, not reported",
+       false,
+       true,
        [&] {
          placement(AdsManagerBase::BannerEventsGlobal, "Bottom");
          AdsManagerBase::BannerEventsGlobal.OnShown();
        },
        {}},
-      {"banner shown, reported", true, false,
+      {"banner shown, reported",
+       true,
+       false,
        [&] {
          placement(AdsManagerBase::BannerEventsGlobal, "Bottom");
          AdsManagerBase::BannerEventsGlobal.OnShown();
        },
        {"game-events ad_show:banner:true"}},
-      {"banner failed, also to attribution", true, true,
+      {"banner failed, also to attribution",
+       true,
+       true,
        [&] {
          placement(AdsManagerBase::BannerEventsGlobal, "Bottom");
          AdsManagerBase::BannerEventsGlobal.OnFailed(error);
        },
        {"game-events ad_show:banner:false", "attribution ad_show"}},
-      {"interstitial shown, also to attribution", false, true,
+      {"interstitial shown, also to attribution",
+       false,
+       true,
        [&] {
          placement(AdsManagerBase::InterstitialEventsGlobal, "LevelEnd");
          AdsManagerBase::InterstitialEventsGlobal.OnShownSuccess();
@@ -242,9 +268,12 @@ TEST_F(AnalyticsManagerTest, AnAttributionFailureCarriesTheErrorAndTheNetworkNam
   AdsManagerBase::RewardVideoEventsGlobal.PlacementId = VantrelSDKSlim::kNoPlacement;
   const auto sent = Lines("attribution", "SendEvent");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(nlohmann::json(sent[0]["params"]),
-            nlohmann::json({{"ErrCode", "509"}, {"ErrDesc", "expired"}, {"Network", "ironSource"}, {"Placement", "Shop"},
-                            {"Success", "false"}, {"Type", "reward"}}));
+  EXPECT_EQ(nlohmann::json(sent[0]["params"]), nlohmann::json({{"ErrCode", "509"},
+                                                               {"ErrDesc", "expired"},
+                                                               {"Network", "ironSource"},
+                                                               {"Placement", "Shop"},
+                                                               {"Success", "false"},
+                                                               {"Type", "reward"}}));
 }
 
 TEST_F(AnalyticsManagerTest, APlacementThatIsNotUtf8IsWrittenReplaced) {
@@ -278,7 +307,8 @@ TEST_F(AnalyticsManagerTest, PauseAndResumeAreReportedAndResumeActivatesTheSocia
   m_Engine->SetPaused(true);
   m_Engine->SetPaused(false);
   std::vector<std::string> got;
-  for (const auto& j : LinesSince(mark)) got.push_back(j["service"].get<std::string>() + " " + j["name"].get<std::string>());
+  for (const auto& j : LinesSince(mark))
+    got.push_back(j["service"].get<std::string>() + " " + j["name"].get<std::string>());
   EXPECT_EQ(got, (std::vector<std::string>{"game-events OnApplicationPause:True:None",
                                            "game-events OnApplicationPause:False:None", "social ActivateApp"}));
 }
@@ -293,8 +323,8 @@ TEST_F(AnalyticsManagerTest, ARemoteUpdateSetsTheConfigVersionDimension) {
 
 TEST_F(AnalyticsManagerTest, ARepeatedEventMetricsKeyTakesTheLastValueInItsFirstPlace) {
   Storage()->SetCurrentLevel(3);
-  Analytics()->LogAppMetricaEvent("custom", {{"a", int64_t{1}}, {"b", std::string("x")}, {"a", int64_t{2}},
-                                             {"level", int64_t{9}}});
+  Analytics()->LogAppMetricaEvent(
+      "custom", {{"a", int64_t{1}}, {"b", std::string("x")}, {"a", int64_t{2}}, {"level", int64_t{9}}});
   const auto lines = Lines("event-metrics", "ReportEvent");
   ASSERT_FALSE(lines.empty());
   const std::string params = lines.back()["params"].dump();

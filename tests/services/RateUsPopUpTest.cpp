@@ -73,9 +73,12 @@ TEST_F(RateUsPopUpTest, ItShowsAtItsLevelsAndMomentOnceEach) {
   };
   // The shipped levels 6, 15, 25 at the level's completion.
   const Step steps[] = {
-      {6, ePopupMode::LevelLoad, false, ""},   {5, ePopupMode::LevelComplete, false, ""},
-      {6, ePopupMode::LevelComplete, true, "_6_"}, {6, ePopupMode::LevelComplete, false, "_6_"},
-      {15, ePopupMode::LevelComplete, true, "_6__15_"}, {16, ePopupMode::LevelComplete, false, "_6__15_"},
+      {6, ePopupMode::LevelLoad, false, ""},
+      {5, ePopupMode::LevelComplete, false, ""},
+      {6, ePopupMode::LevelComplete, true, "_6_"},
+      {6, ePopupMode::LevelComplete, false, "_6_"},
+      {15, ePopupMode::LevelComplete, true, "_6__15_"},
+      {16, ePopupMode::LevelComplete, false, "_6__15_"},
       {25, ePopupMode::LevelComplete, true, "_6__15__25_"},
   };
   for (const Step& s : steps) {
