@@ -116,6 +116,7 @@ void AnalyticsManagerBase::OnAwakeEvent() {
 }
 
 void AnalyticsManagerBase::OnDestroy() {
+  if (m_IsDestroyed) return;  // a second manager, removed before it woke: the hooks are the first one's
   subscribeAds(false);
   Utils::s_ReportStoreEvent = {};
   if (IsFirebaseAnalyticsEnabled()) {

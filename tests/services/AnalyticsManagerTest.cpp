@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DevError.h"
 #include "services/AnalyticsFixture.h"
 
 namespace tilefall::testing {
@@ -330,6 +331,30 @@ TEST_F(AnalyticsManagerTest, ARepeatedEventMetricsKeyTakesTheLastValueInItsFirst
   const std::string params = lines.back()["params"].dump();
   EXPECT_EQ(params, R"({"level":9,"a":2,"b":"x"})");
   EXPECT_EQ(lines.back()["params"].size(), 3u);
+}
+
+}  // namespace
+}  // namespace tilefall::testing
+
+namespace tilefall::testing {
+namespace {
+
+// An event over its service's limits is still written, with its reason, and a development
+// build says so; the game goes on.
+TEST_F(AnalyticsManagerTest, AnEventOverItsLimitsIsWrittenRejectedAndADevelopmentBuildSaysSo) {
+  std::vector<std::string> reported;
+  auto old = engine::DevError::SetHandler([&](std::string_view line) { reported.emplace_back(line); });
+  AdsManagerBase::InterstitialEventsGlobal.PlacementId = std::string(200, 'p');
+  AdsManagerBase::InterstitialEventsGlobal.OnShownSuccess();
+  AdsManagerBase::InterstitialEventsGlobal.PlacementId = VantrelSDKSlim::kNoPlacement;
+  engine::DevError::SetHandler(old);
+  std::vector<std::string> rejected;
+  for (const auto& j : Lines())
+    if (j.contains("rejected")) rejected.push_back(j["service"].get<std::string>() + " " + j["rejected"].get<std::string>());
+  EXPECT_EQ(rejected, (std::vector<std::string>{"game-events name longer than 150",
+                                                "event-metrics value of \"placement\" longer than 100"}));
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_NE(reported[0].find("game-events event \"ad_show:interstitial:ppp"), std::string::npos) << reported[0];
 }
 
 }  // namespace
