@@ -90,8 +90,16 @@ void ScreenStandIns::Update() {
   if (TapStartScreen) {
     // The splash or a fade may swallow a tap, so it comes again until the level starts. The
     // consent screen may open over a level too, and nobody else would ever close it.
-    const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp() || RateUsUp();
-    m_Waited = waits ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
+    // The rate-us popup is answered on a clock of its own, so the level's start is tapped when
+    // it would be without the popup.
+    const float dt = engine::Time::Current()->UnscaledDeltaTime();
+    m_RateUsWaited = RateUsUp() ? m_RateUsWaited + dt : 0.0f;
+    if (m_RateUsWaited >= TapDelay) {
+      m_RateUsWaited = 0;
+      TapInterfaceObject(kRateUsLaterButton, kTapFingerId);
+    }
+    const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp();
+    m_Waited = waits ? m_Waited + dt : 0.0f;
     if (m_Waited >= TapDelay) {
       m_Waited = 0;
       tapStartButton();
@@ -118,13 +126,9 @@ bool ScreenStandIns::RateUsUp() {
   return popup && popup->IsOpen();
 }
 
-// Accepts the consent screen when it is up, and never taps its links (each would open a browser);
-// answers the rate-us popup with "Later", which opens nothing.
+// Accepts the consent screen when it is up, and never taps its links (each would open a browser).
 void ScreenStandIns::tapStartButton() {
-  const char* target = ConsentScreenUp() ? kConsentAcceptButton
-                       : RateUsUp()      ? kRateUsLaterButton
-                                         : "Tap To Start Button";
-  TapInterfaceObject(target, kTapFingerId);
+  TapInterfaceObject(ConsentScreenUp() ? kConsentAcceptButton : "Tap To Start Button", kTapFingerId);
 }
 
 }  // namespace tilefall

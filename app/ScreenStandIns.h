@@ -43,6 +43,7 @@ class ScreenStandIns : public engine::Component {
   void show(eShown i_Shown);
   void tapStartButton();
   float m_Waited = 0;
+  float m_RateUsWaited = 0;  // the rate-us popup is answered "Later" after TapDelay
   float m_EndWaited = 0;
   eShown m_Shown = eShown::None;
 };
