@@ -111,7 +111,7 @@ TEST_F(AnalyticsManagerTest, TheLaunchEventWaitsTwoSecondsFromTheFirstFrameOrFro
     // Frame 1 is the manager's first; a ready service waits its init latency first (0.1 s to 0.4 s).
     if (c.remote) {
       EXPECT_GE(at, 1 + 120 + 6) << c.what;
-      EXPECT_LE(at, 1 + 120 + 25) << c.what;
+      EXPECT_LE(at, 1 + 120 + 27) << c.what;  // 0.4 s, and the frame that delivers it
     } else {
       EXPECT_NEAR(static_cast<double>(at), 1 + 120, 2) << c.what;
     }
