@@ -199,7 +199,16 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   managers->IsHapticEnabled = settings->Managers.IsHapticEnabled;
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
   BuildAdsManager(scene, managersNode, settings->AdsManager);
-  scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
+  {
+    const AnalyticsManagerSettings& a = settings->AnalyticsManager;
+    auto* analytics = scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
+    analytics->SendGameLaunchEvent = a.SendGameLaunchEvent;
+    analytics->SendGameLaunchEventAppsFlyer = a.SendGameLaunchEventAppsFlyer;
+    analytics->SendAdsBannersEvents = a.SendAdsBannersEvents;
+    analytics->SendAdsEventsAppsFlyer = a.SendAdsEventsAppsFlyer;
+    analytics->AnalyticsServices = a.AnalyticsServices;
+    analytics->IsCurrentLevelZeroBased = a.IsCurrentLevelZeroBased;
+  }
   {
     const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;
     auto* remote = scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
@@ -231,7 +240,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   }
   scene.CreateNode("InputManager", managersNode)->AddComponent<InputManager>();
   scene.CreateNode("FPSManager", managersNode)->AddComponent<FPSManager>();
-  scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+  {
+    auto* interaction = scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+    interaction->RateUsPopup = BuildRateUsPopup(scene, interaction->Node())->GetComponent<RateUsPopUp>();
+  }
   scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
 
   engine::AssetStore* assets = engine::AssetStore::Current();

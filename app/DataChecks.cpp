@@ -1,6 +1,7 @@
 #include "app/DataChecks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "ui/screens/ThemeProgressBar.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/platform/OutputFile.h"
+#include "core/GameSettings.h"
 #include "sdk/mediation/MediationSettings.h"
 
 namespace tilefall {
@@ -42,9 +44,39 @@ std::optional<engine::AssetError> CheckMediationData(engine::AssetStore& store) 
   return sdk::mediation::CheckMediationSettings(*mediation, store.DisplayName(MediationSettings::kAssetFile));
 }
 
+std::optional<engine::AssetError> CheckAnalyticsData(engine::AssetStore& store) {
+  const SceneSettings* scene = store.Find<SceneSettings>(SceneSettings::kAssetFile);
+  const VantrelSDKSlim::GameSettings* settings =
+      store.Find<VantrelSDKSlim::GameSettings>(VantrelSDKSlim::GameSettings::kAssetFile);
+  // Reported levels must be the stored ones: adding one is right only when levels count from 0.
+  if (scene) {
+    const bool storedFromZero = scene->StorageManager.DefaultStartlevel == 0;
+    if (scene->AnalyticsManager.IsCurrentLevelZeroBased != storedFromZero)
+      return Fault(store, SceneSettings::kAssetFile, "$.AnalyticsManager.IsCurrentLevelZeroBased",
+                   std::string("must be ") + (storedFromZero ? "true" : "false") +
+                       ": levels are stored from DefaultStartlevel (" +
+                       std::to_string(scene->StorageManager.DefaultStartlevel) +
+                       "), and the reported level must be the stored one");
+  }
+  // The id goes into a store link: only the characters an application id has.
+  if (settings) {
+    const std::string& id = settings->General.GooglePlayId;
+    const bool wellFormed =
+        id.empty() || (std::isalpha(static_cast<unsigned char>(id.front())) &&
+                       std::all_of(id.begin(), id.end(), [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+                       }));
+    if (!wellFormed)
+      return Fault(store, VantrelSDKSlim::GameSettings::kAssetFile, "$.General.GooglePlayId",
+                   "an application id is letters, digits, '.' and '_', starting with a letter; got \"" + id + "\"");
+  }
+  return std::nullopt;
+}
+
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) {
   // Required, though nothing may show an ad: a broken file stops start-up like any other.
   if (auto error = CheckMediationData(store)) return error;
+  if (auto error = CheckAnalyticsData(store)) return error;
   const GameConfig* cfg = store.Find<GameConfig>(GameConfig::kAssetFile);
   const PoolsConfig* pools = store.Find<PoolsConfig>(PoolsConfig::kAssetFile);
   const LevelThemesLook* looks = store.Find<LevelThemesLook>(LevelThemesLook::kAssetFile);

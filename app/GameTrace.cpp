@@ -12,6 +12,7 @@
 #include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/board/Platform.h"
+#include "services/RateUsPopUp.h"
 #include "engine/time/Time.h"
 
 namespace tilefall {
@@ -58,6 +59,7 @@ void GameTrace::OnEnable() {
                                                        int price) {
     engine::Log::Trace("shop unlock " + item.Identifier() + " " + std::string(method) + " " + std::to_string(price));
   });
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Add(this, &GameTrace::onRateUsShown);
 }
 
 void GameTrace::OnDisable() {
@@ -75,7 +77,18 @@ void GameTrace::OnDisable() {
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
   Screen_Shop::OnShopUnlock.Remove(m_ShopUnlockToken);
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Remove(this, &GameTrace::onRateUsShown);
 }
+
+void GameTrace::AnalyticsLine(const sdk::analytics::EventNote& note) {
+  if (!engine::Log::TraceEnabled()) return;
+  std::string line = "analytics ";
+  line.append(note.Service).append(" ").append(note.Name);
+  if (!note.Rejected.empty()) line.append(", rejected: ").append(note.Rejected);
+  engine::Log::Trace(line);
+}
+
+void GameTrace::onRateUsShown(int level) { engine::Log::Trace("rate-us shown " + std::to_string(level)); }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
 void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }

@@ -9,6 +9,7 @@
 
 #include "core/GameManagerBase.h"
 #include "engine/scene/Component.h"
+#include "sdk/analytics/AnalyticsLog.h"
 
 namespace tilefall {
 
@@ -26,6 +27,8 @@ class GameTrace : public engine::Component {
   static std::string Prefix();
   // Routes trace lines to stdout with the frame prefix (--trace).
   static void InstallPrefixedSink();
+  // "analytics <service> <name>" for an event the analytics services were sent (", rejected: why").
+  static void AnalyticsLine(const sdk::analytics::EventNote& note);
 
  private:
   engine::EventToken m_ShopUnlockToken = 0;
@@ -51,6 +54,7 @@ class GameTrace : public engine::Component {
   std::vector<BotTarget> m_BotTargets;
   void onRemoteConfigUpdated(bool i_IsUpdated);
   void onAdEvent(std::string_view line);
+  void onRateUsShown(int level);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

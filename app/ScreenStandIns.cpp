@@ -8,6 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasScaler.h"
+#include "services/RateUsPopUp.h"
 
 namespace tilefall {
 
@@ -88,15 +89,24 @@ void ScreenStandIns::Update() {
   if (TapStartScreen) {
     // The splash or a fade may swallow a tap, so it comes again until the level starts. The
     // consent screen may open over a level too, and nobody else would ever close it.
+    // The rate-us popup is answered on a clock of its own, so the level's start is tapped when
+    // it would be without the popup.
+    const float dt = engine::Time::Current()->UnscaledDeltaTime();
+    m_RateUsWaited = RateUsUp() ? m_RateUsWaited + dt : 0.0f;
+    if (m_RateUsWaited >= TapDelay) {
+      m_RateUsWaited = 0;
+      TapInterfaceObject(kRateUsLaterButton, kTapFingerId);
+    }
     const bool waits = gm->GameState == eGameState::Idle || ConsentScreenUp();
-    m_Waited = waits ? m_Waited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
+    m_Waited = waits ? m_Waited + dt : 0.0f;
     if (m_Waited >= TapDelay) {
       m_Waited = 0;
       tapStartButton();
     }
     return;
   }
-  if (!ended) return;
+  // A tap on the rate-us popup answers it, never the level's end beneath.
+  if (!ended || RateUsUp()) return;
   for (const engine::Touch& t : engine::Input::Touches())
     if (t.Phase == engine::TouchPhase::Began) {
       gm->ResetGame();
@@ -107,6 +117,12 @@ void ScreenStandIns::Update() {
 bool ScreenStandIns::ConsentScreenUp() {
   const VantrelSDKSlim::IMenuScreens* screens = VantrelSDKSlim::IMenuScreens::Current();
   return screens && screens->IsScreenOpened(kConsentScreen);
+}
+
+bool ScreenStandIns::RateUsUp() {
+  engine::Scene* scene = engine::Scene::Current();
+  const auto* popup = scene ? scene->FindObjectOfType<VantrelSDKSlim::RateUsPopUp>() : nullptr;
+  return popup && popup->IsOpen();
 }
 
 // Accepts the consent screen when it is up, and never taps its links (each would open a browser).

@@ -3,7 +3,7 @@
 // buttons will (a lost level has its real screens). Where nobody taps (a
 // headless run, the autoplay agent in a window) it taps the start screen's button through the
 // event system once a second while a level waits to be started (or the consent screen's accept
-// button while that screen is up); with the agent in a window it
+// button while that screen is up, or the rate-us popup's "Later"); with the agent in a window it
 // also goes on by itself a while after a win.
 #pragma once
 #include "engine/base/Math.h"
@@ -20,6 +20,7 @@ class ScreenStandIns : public engine::Component {
 
   static constexpr const char* kConsentScreen = "Screen_GDPR";
   static constexpr const char* kConsentAcceptButton = "AcceptButton";
+  static constexpr const char* kRateUsLaterButton = "Rate Us Later Button";
 
   // Also accepts the consent screen whenever it is up.
   bool TapStartScreen = false;
@@ -29,6 +30,7 @@ class ScreenStandIns : public engine::Component {
   void Start() override;
   void Update() override;
   static bool ConsentScreenUp();
+  static bool RateUsUp();
 
   // The message's canvas ("Level End Message"), its two lines ("Level End Title", "Level End
   // Hint"); shown only while a level waits at its end.
@@ -41,6 +43,7 @@ class ScreenStandIns : public engine::Component {
   void show(eShown i_Shown);
   void tapStartButton();
   float m_Waited = 0;
+  float m_RateUsWaited = 0;  // the rate-us popup is answered "Later" after TapDelay
   float m_EndWaited = 0;
   eShown m_Shown = eShown::None;
 };

@@ -33,6 +33,7 @@ std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
 std::atomic<uint64_t> s_Bullet{0};
+thread_local uint64_t t_Allocations = 0;
 
 std::atomic<int> s_TraceLeft{0};
 thread_local bool t_InTrace = false;
@@ -53,6 +54,7 @@ void TraceAllocation(std::size_t size) {
 }
 
 inline void Count(std::size_t size) {
+  ++t_Allocations;
   s_Allocations.fetch_add(1, std::memory_order_relaxed);
   s_Bytes.fetch_add(size, std::memory_order_relaxed);
   TraceAllocation(size);
@@ -133,6 +135,8 @@ void TraceAllocations(bool on) {
   }();
   s_TraceLeft.store(on ? budget : 0, std::memory_order_relaxed);
 }
+
+uint64_t ThreadAllocations() { return t_Allocations; }
 
 AllocStats Snapshot() {
   (void)s_BulletHooked;

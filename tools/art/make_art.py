@@ -801,12 +801,20 @@ def icon_star():
     return icon_finish(c)
 
 
+def icon_star_lit(lit):
+    """The rate-us stars: gold when lit, a pale grey when not, both with the dark outline."""
+    c = Canvas(128)
+    c.poly(star_pts(64, 68, 56, 24), rgb(255, 196, 40) if lit else rgb(196, 192, 206), width=6)
+    return c.finish()
+
+
 UI = {
     "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
     "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
     "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
     "Icon_Consent": icon_consent, "Icon_Check": icon_check, "Icon_Star": icon_star,
     "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
+    "Icon_StarOn": lambda: icon_star_lit(True), "Icon_StarOff": lambda: icon_star_lit(False),
 }
 
 

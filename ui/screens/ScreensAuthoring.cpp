@@ -27,6 +27,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 #include "input/JoystickUI.h"
+#include "services/RateUsPopUp.h"
 #include "ui/menus/MenuScreenBase.h"
 #include "ui/menus/MenuScreensRefs.h"
 #include "ui/screens/HUDManager.h"
@@ -741,6 +742,55 @@ SceneNode* BuildAdsScreensDummy(engine::Scene& scene) {
   dummy->RewardVideoScreenCloseButton = videoClose;
   dummy->RewardVideoScreenFailButton = videoFail;
   return canvas;
+}
+
+}  // namespace tilefall
+
+namespace tilefall {
+
+// Above the menu screens (10) and the level-end message, below the flying coins (50), so coins
+// paid under it still land in sight.
+constexpr int kRateUsSortingOrder = 30;
+
+SceneNode* BuildRateUsPopup(engine::Scene& scene, SceneNode* parent) {
+  const Ui ui(scene);
+  SceneNode* root = scene.CreateNode("RateUsPopUp", parent);
+  auto* popup = root->AddComponent<VantrelSDKSlim::RateUsPopUp>();
+  SceneNode* canvas = ui.Canvas("Rate Us Canvas", kRateUsSortingOrder);
+  canvas->SetParent(root, false);
+  ui.Veil(canvas);  // takes every tap that misses the panel
+  // Low on the screen, so the title of the screen under it stays in sight.
+  SceneNode* panel = ui.Panel("Rate Us Panel", canvas, {0, -420}, {900, 1000}, nullptr);
+  popup->PanelBg = panel->GetComponent<engine::Image>();
+  SceneNode* title = ui.Rect("Rate Us Title", panel, kTop, {0, -130}, {820, 120});
+  popup->TitleText = Ui::Label(title, "ENJOYING TILEFALL?", 64, kInk);
+  Ui::Label(ui.Rect("Rate Us Question", panel, kTop, {0, -250}, {820, 90}), "Tap the stars to rate us", 44,
+            Color(0.35f, 0.32f, 0.45f, 1));
+  // The stars sit under one row with its own background, so a star's place among its siblings
+  // is not its place in the list.
+  SceneNode* row = ui.Rect("Rate Us Stars", panel, kTop, {0, -420}, {800, 190});
+  Ui::Rounded(ui.Stretch("Stars Background", row), "UI/Panel", kRow, 60);
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "Rate Us Star " + std::to_string(i + 1);
+    SceneNode* n = ui.Rect("", row, kCentre, {-300.0f + 150.0f * static_cast<float>(i), 0}, {140, 140});
+    n->SetName(name);
+    engine::Image* star = Ui::Picture(n, popup->SelectedSchema.StarOff.c_str(), Color::White());
+    star->RaycastTarget = true;
+    auto* button = n->AddComponent<engine::Button>();
+    button->TargetGraphic = star;
+    popup->Stars.emplace_back(star);
+    popup->StarsButtons.emplace_back(button);
+  }
+  auto* yes = ui.Button("Rate Us Yes Button", panel, kBottom, {0, 330}, {600, 150}, kGreen, "Rate Us Yes", "YES", 64);
+  popup->ButtonYes = yes;
+  popup->YesButtonBg = yes->Node()->GetComponent<engine::Image>();
+  popup->ButtonNo = ui.Button("Rate Us No Button", panel, kBottom, {-160, 130}, {280, 130}, kBlue, "Rate Us No", "NO",
+                              56);
+  popup->ButtonLater = ui.Button("Rate Us Later Button", panel, kBottom, {160, 130}, {280, 130}, kOrange,
+                                 "Rate Us Later", "LATER", 56);
+  popup->CanvasRoot = canvas;
+  canvas->SetActive(false);
+  return root;
 }
 
 }  // namespace tilefall

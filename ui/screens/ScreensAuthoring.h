@@ -31,6 +31,10 @@ engine::SceneNode* BuildAdsScreensDummy(engine::Scene& scene);
 // its badge) on a screen's canvas group.
 void BuildShopScreen(engine::Scene& scene, engine::SceneNode* registry);
 void BuildShopEntry(engine::Scene& scene, engine::SceneNode* group);
+// The rate-us popup ("RateUsPopUp" under `parent`) with its own canvas above the menu screens,
+// hidden; its buttons are "Rate Us Star 1".."Rate Us Star 5", "Rate Us Yes Button", "Rate Us No
+// Button" and "Rate Us Later Button".
+engine::SceneNode* BuildRateUsPopup(engine::Scene& scene, engine::SceneNode* parent);
 
 // Tappable objects (buttons) are tapped by name (`--at N:Tap:NAME`), so no two on one screen, or
 // on one canvas outside the screens, may share a name. One line for each that does.
