@@ -11,6 +11,7 @@
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/board/Platform.h"
 #include "engine/time/Time.h"
+#include "services/CrossPromoVid.h"
 
 namespace tilefall {
 
@@ -52,6 +53,7 @@ void GameTrace::OnEnable() {
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Add(this, &GameTrace::onCrossPromoShown);
 }
 
 void GameTrace::OnDisable() {
@@ -68,10 +70,13 @@ void GameTrace::OnDisable() {
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Remove(this, &GameTrace::onCrossPromoShown);
 }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
 void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }
+
+void GameTrace::onCrossPromoShown() { engine::Log::Trace("cross-promo shown"); }
 
 void GameTrace::checkState() {
   GameManagerBase* gm = GameManagerBase::Instance();

@@ -50,6 +50,7 @@ class GameTrace : public engine::Component {
   std::vector<BotTarget> m_BotTargets;
   void onRemoteConfigUpdated(bool i_IsUpdated);
   void onAdEvent(std::string_view line);
+  void onCrossPromoShown();
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };
