@@ -25,6 +25,7 @@ struct VideoDecoder::State {
   AVFormatContext* Format = nullptr;
   AVCodecContext* Codec = nullptr;
   AVFrame* Frame = nullptr;
+  AVFrame* Rgba = nullptr;  // the converted picture, made once, then flipped into the caller's buffer
   AVPacket* Packet = nullptr;
   SwsContext* Scale = nullptr;
   int Stream = -1;
@@ -38,6 +39,7 @@ struct VideoDecoder::State {
     sws_freeContext(Scale);
     av_packet_free(&Packet);
     av_frame_free(&Frame);
+    av_frame_free(&Rgba);
     avcodec_free_context(&Codec);
     avformat_close_input(&Format);
   }
@@ -89,7 +91,12 @@ bool VideoDecoder::Open(const std::filesystem::path& file, std::string* error) {
   if (!(s->Interval > 0.001 && s->Interval < 10)) s->Interval = 1.0 / 30;
   s->Frame = av_frame_alloc();
   s->Packet = av_packet_alloc();
-  if (!s->Frame || !s->Packet) return fail("out of memory");
+  s->Rgba = av_frame_alloc();
+  if (!s->Frame || !s->Packet || !s->Rgba) return fail("out of memory");
+  s->Rgba->format = AV_PIX_FMT_RGBA;
+  s->Rgba->width = w;
+  s->Rgba->height = h;
+  if (av_frame_get_buffer(s->Rgba, 0) < 0) return fail("out of memory");
   m_State = std::move(s);
   return true;
 }
@@ -141,12 +148,12 @@ VideoDecoder::eResult VideoDecoder::Next(std::vector<uint8_t>& rgba, double& sec
     av_frame_unref(f);
     return fail("cannot convert its pictures");
   }
+  sws_scale(s.Scale, f->data, f->linesize, 0, h, s.Rgba->data, s.Rgba->linesize);
   const size_t row = static_cast<size_t>(w) * 4;
   rgba.resize(row * static_cast<size_t>(h));
-  // Rows from the bottom: start at the last row and step backwards.
-  uint8_t* dst[4] = {rgba.data() + row * static_cast<size_t>(h - 1), nullptr, nullptr, nullptr};
-  const int dstStride[4] = {-static_cast<int>(row), 0, 0, 0};
-  sws_scale(s.Scale, f->data, f->linesize, 0, h, dst, dstStride);
+  // Rows from the bottom, as the renderer uploads them.
+  for (int y = 0; y < h; ++y)
+    std::memcpy(rgba.data() + row * static_cast<size_t>(h - 1 - y), s.Rgba->data[0] + s.Rgba->linesize[0] * y, row);
   const int64_t pts = f->best_effort_timestamp;
   seconds = pts != AV_NOPTS_VALUE ? pts * s.TimeBase - s.StartSeconds : 0;
   av_frame_unref(f);
