@@ -106,11 +106,11 @@ void CrossPromoVid::OnDestroy() {
 void CrossPromoVid::Start() {
   const StorageManager* storage = StorageManager::Instance();
   const int launches = storage ? storage->GameLaunchCount() : 1;
-  if (!ShowOnFirstLaunch && launches == 1) setWindow(false);
-  if (ShowOnFirstLaunch || launches >= 2) setWindow(true);
+  if (!ShowOnFirstLaunch && launches == 1) SetWindow(false);
+  if (ShowOnFirstLaunch || launches >= 2) SetWindow(true);
 }
 
-void CrossPromoVid::setWindow(bool on) {
+void CrossPromoVid::SetWindow(bool on) {
   if (!m_Window) return;
   if (!on) {
     m_Window->SetActive(false);
@@ -147,7 +147,7 @@ void CrossPromoVid::openStore() {
 
 void CrossPromoVid::onLevelFailedNoContinue() { ++m_GameOverCounter; }
 void CrossPromoVid::onLevelCompleted() { ++m_GameWonCounter; }
-void CrossPromoVid::onLevelStarted() { setWindow(false); }
+void CrossPromoVid::onLevelStarted() { SetWindow(false); }
 
 void CrossPromoVid::onLevelLoaded() {
   const StorageManager* storage = StorageManager::Instance();
@@ -161,7 +161,7 @@ void CrossPromoVid::show() {
   m_GameOverCounter = 0;
   m_GameWonCounter = 0;
   m_StartCounters = false;
-  setWindow(true);
+  SetWindow(true);
   if (!IsWindowOn()) return;
   OnShown.Raise();
   engine::UiRect* panel = m_Parent.Get();
@@ -175,7 +175,7 @@ void CrossPromoVid::onClose() {
   m_GameOverCounter = 0;
   m_GameWonCounter = 0;
   m_StartCounters = true;
-  setWindow(false);
+  SetWindow(false);
 }
 
 // --- VideoAdPlayer ---

@@ -108,6 +108,8 @@ class CrossPromoVid : public engine::Component {
   void Configure(const CrossPromoData& data);
   const AdConfiguration* CurrentAd() const;
   bool IsWindowOn() const;
+  // Switches the window; switching it on draws a promoted app and a tag line and starts the clip.
+  void SetWindow(bool on);
 
   void SetRefs() override;
   void Awake() override;
@@ -122,7 +124,6 @@ class CrossPromoVid : public engine::Component {
   void onClose();
   void openStore();
   void show();
-  void setWindow(bool on);
 
   engine::Random m_Random;
   engine::Vec2 m_Home{};
