@@ -20,12 +20,12 @@ namespace {
 // Above the menu screens (10) so its buttons take taps, under the ad count-down (900).
 constexpr int kCanvasOrder = 50;
 // 9:16 like the clips, in 1080 x 1920 reference units.
-constexpr Vec2 kVideoSize{300, 533};
-constexpr Vec2 kPanelSize{340, 760};
-// The panel's place: its centre 210 units in from the left edge and a little below the middle,
-// so it covers neither the centre of the screen (where the start screen is tapped) nor the
-// start button at the bottom.
-constexpr Vec2 kPanelHome{210, -60};
+constexpr Vec2 kVideoSize{230, 409};
+constexpr Vec2 kPanelSize{300, 620};
+// The panel's place: 40 units in from the left edge, between the theme bar and the start
+// button (which reaches 537 units up), clear of the middle of the screen, where the start
+// screen is tapped.
+constexpr Vec2 kPanelHome{190, -90};
 
 SceneNode* Rect(engine::Scene& scene, const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size) {
   SceneNode* n = scene.CreateNode(name, parent);
@@ -83,28 +83,32 @@ SceneNode* BuildCrossPromo(engine::Scene& scene, const VantrelSDKSlim::CrossProm
   frameRect->SizeDelta = {0, 0};
   Rounded(frame, "UI/Button", Color(0.16f, 0.2f, 0.42f, 1), 48, false);
 
-  // The clip: a button over the picture, so tapping the clip opens the store page too.
-  SceneNode* video = Rect(scene, "Promo Video", panel, {0.5f, 1}, {0, -20 - kVideoSize.y / 2}, kVideoSize);
+  // The clip over a dark backing (shown until its first frame), with a button over the picture,
+  // so tapping the clip opens the store page too.
+  const Vec2 videoAt{0, -78 - kVideoSize.y / 2};
+  auto* backing = Rect(scene, "Video Backing", panel, {0.5f, 1}, videoAt, kVideoSize)->AddComponent<engine::Image>();
+  backing->Tint = Color(0.05f, 0.05f, 0.1f, 1);
+  backing->RaycastTarget = false;
+  SceneNode* video = Rect(scene, "Promo Video", panel, {0.5f, 1}, videoAt, kVideoSize);
   auto* picture = video->AddComponent<engine::Image>();
-  picture->Tint = Color(0.05f, 0.05f, 0.1f, 1);  // until the first frame
   picture->RaycastTarget = true;
   auto* player = video->AddComponent<engine::VideoPlayer>();
   player->TargetImage = picture;
   player->IsLooping = true;
   video->AddComponent<engine::Button>()->TargetGraphic = picture;
 
-  SceneNode* tag = Rect(scene, "Promo Text", panel, {0.5f, 0}, {0, 175}, {320, 90});
-  Label(tag, "", 34, Color::White());
+  SceneNode* tag = Rect(scene, "Promo Text", panel, {0.5f, 0}, {0, 108}, {280, 50});
+  Label(tag, "", 26, Color::White());
 
-  SceneNode* play = Rect(scene, "PromoPlayButton", panel, {0.5f, 0}, {0, 75}, {250, 96});
-  engine::Image* playBody = Rounded(play, "UI/Button", Color(0.98f, 0.6f, 0.15f, 1), 40, true);
+  SceneNode* play = Rect(scene, "PromoPlayButton", panel, {0.5f, 0}, {0, 45}, {200, 70});
+  engine::Image* playBody = Rounded(play, "UI/Button", Color(0.98f, 0.6f, 0.15f, 1), 30, true);
   play->AddComponent<engine::Button>()->TargetGraphic = playBody;
-  Label(Rect(scene, "Label", play, {0.5f, 0.5f}, {0, 4}, {250, 96}), "PLAY", 46, Color::White());
+  Label(Rect(scene, "Label", play, {0.5f, 0.5f}, {0, 3}, {200, 70}), "PLAY", 36, Color::White());
 
-  SceneNode* close = Rect(scene, "PromoCloseButton", panel, {1, 1}, {-6, -6}, {84, 84});
-  engine::Image* closeBody = Rounded(close, "UI/Button", Color(0.85f, 0.22f, 0.3f, 1), 42, true);
+  SceneNode* close = Rect(scene, "PromoCloseButton", panel, {1, 1}, {-38, -38}, {60, 60});
+  engine::Image* closeBody = Rounded(close, "UI/Button", Color(0.85f, 0.22f, 0.3f, 1), 30, true);
   close->AddComponent<engine::Button>()->TargetGraphic = closeBody;
-  Label(Rect(scene, "Label", close, {0.5f, 0.5f}, {0, 2}, {84, 84}), "X", 44, Color::White());
+  Label(Rect(scene, "Label", close, {0.5f, 0.5f}, {0, 2}, {60, 60}), "X", 32, Color::White());
 
   auto* promo = root->AddComponent<VantrelSDKSlim::CrossPromoVid>();
   promo->Seed(seed);

@@ -736,6 +736,7 @@ void Renderer::gatherUi(Scene& scene) {
       const Rect2 r = pl.LocalRect();
       const Image& image = *item.Image;
       const bool stream = image.Stream != nullptr;
+      if (stream && !image.Stream->HasFrame()) continue;  // nothing to show yet
       const bool plain = !stream && image.Sprite.empty();
       const void* tex = stream  ? static_cast<const void*>(image.Stream.get())
                         : plain ? nullptr

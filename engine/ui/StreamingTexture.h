@@ -4,7 +4,7 @@
 //  - SwapFrame trades buffers with the caller instead of copying: a producer that keeps handing
 //    back the buffer it got allocates nothing once every buffer has its size.
 //  - Version rises by one with each change (a frame or a clear), never falling, so the renderer
-//    uploads only what is new. Without a frame (HasFrame false) an Image draws its plain tint.
+//    uploads only what is new. Without a frame (HasFrame false) an Image draws nothing.
 // Main thread only.
 #pragma once
 #include <cstddef>

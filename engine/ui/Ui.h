@@ -126,7 +126,7 @@ class Image : public Graphic {
  public:
   enum class FillMethod { None, Horizontal, Radial360 };
   std::string Sprite;  // sprite asset name
-  // When set, drawn instead of Sprite (a video's frames); plain Tint until its first frame.
+  // When set, drawn instead of Sprite (a video's frames, times Tint); nothing until its first frame.
   std::shared_ptr<const StreamingTexture> Stream;
   FillMethod Fill = FillMethod::None;
   float FillAmount = 1;

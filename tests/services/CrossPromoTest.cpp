@@ -129,9 +129,9 @@ TEST_F(CrossPromoGame, ASecondShowingDuringTheSlideStartsNoSecondSlide) {
   Relaunch();
   engine::UiRect* panel = Promo()->m_Parent.Get();
   ASSERT_TRUE(panel);
-  const float home = 210;
   Frames(30);  // the start-up slide is over
-  EXPECT_FLOAT_EQ(panel->AnchoredPosition.x, home);
+  const float home = panel->AnchoredPosition.x;  // the authored place, in from the left edge
+  ASSERT_GT(home, 0);
   GameManagerBase::OnLevelLoaded.Raise();
   EXPECT_FLOAT_EQ(panel->AnchoredPosition.x, -home) << "slides in from the mirrored place";
   Frames(6);
