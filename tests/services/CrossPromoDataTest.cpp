@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/JsonSerializer.h"
+#include "engine/video/VideoDecoder.h"
 #include "services/CrossPromoVid.h"
 #include "support/Files.h"
 #include "support/Paths.h"
@@ -20,6 +21,23 @@ TEST(CrossPromoData, TheShippedFilePasses) {
   auto error = engine::FromJson(tilefall::testing::ReadText(kData / "CrossPromo.json"), data, {}, "CrossPromo.json");
   ASSERT_FALSE(error) << error->What();
   EXPECT_FALSE(CheckCrossPromoData(data, "CrossPromo.json", kData));
+}
+
+TEST(CrossPromoData, TheShippedClipsAreShortAndSmall) {
+  CrossPromoData data;
+  ASSERT_FALSE(engine::FromJson(tilefall::testing::ReadText(kData / "CrossPromo.json"), data, {}, "CrossPromo.json"));
+  for (const AdConfiguration& ad : data.AdConfigs) {
+    SCOPED_TRACE(ad.VideoClip);
+    EXPECT_LT(std::filesystem::file_size(kData / ad.VideoClip), 300u * 1024);
+    engine::VideoDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.Open(kData / ad.VideoClip, &error)) << error;
+    std::vector<uint8_t> rgba;
+    double t = 0, last = 0;
+    while (d.Next(rgba, t, &error) == engine::VideoDecoder::eResult::Frame) last = t;
+    EXPECT_GE(last, 1.0);
+    EXPECT_LE(last, 6.0);
+  }
 }
 
 TEST(CrossPromoData, EachFaultNamesItsField) {
