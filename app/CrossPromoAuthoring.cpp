@@ -110,6 +110,7 @@ SceneNode* BuildCrossPromo(engine::Scene& scene, const VantrelSDKSlim::CrossProm
   close->AddComponent<engine::Button>()->TargetGraphic = closeBody;
   Label(Rect(scene, "Label", close, {0.5f, 0.5f}, {0, 2}, {60, 60}), "X", 32, Color::White());
 
+  window->SetActive(false);  // until the window decides to show
   auto* promo = root->AddComponent<VantrelSDKSlim::CrossPromoVid>();
   promo->Seed(seed);
   if (const engine::AssetStore* assets = engine::AssetStore::Current()) promo->ClipRoot = assets->Root();

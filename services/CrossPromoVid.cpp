@@ -120,6 +120,7 @@ void CrossPromoVid::SetWindow(bool on) {
     m_Window->SetActive(false);
     return;
   }
+  if (m_Window->ActiveSelf() && CurrentAd()) return;  // already on: the same app and line stay
   m_Window->SetActive(true);
   m_CurrentAd = static_cast<int>(m_Random.Below(static_cast<uint32_t>(m_AdConfigs.size())));
   const std::string& line = m_PromoTexts[m_Random.Below(static_cast<uint32_t>(m_PromoTexts.size()))];

@@ -6,7 +6,7 @@
 //    it has not been closed since it last showed (not on the very first launch), or after
 //    ShowGameOverCountdown losses or ShowGameWonCountdown wins. A level start switches it off;
 //    its close button switches it off and starts the counting.
-//  - Each time it is switched on it draws a configuration and a tag line from its own random
+//  - Each time it is switched on from off it draws a configuration and a tag line from its own random
 //    source (seeded with the run's seed, on the main thread), so a run draws the same and the
 //    game's other draws are untouched.
 //  - Empty configuration or tag-line lists leave the window off (start-up refuses them in data).
@@ -108,7 +108,8 @@ class CrossPromoVid : public engine::Component {
   void Configure(const CrossPromoData& data);
   const AdConfiguration* CurrentAd() const;
   bool IsWindowOn() const;
-  // Switches the window; switching it on draws a promoted app and a tag line and starts the clip.
+  // Switches the window; switching it on (from off) draws a promoted app and a tag line and
+  // starts the clip.
   void SetWindow(bool on);
 
   void SetRefs() override;

@@ -153,7 +153,10 @@ TEST_F(CrossPromoGame, ASecondShowingDuringTheSlideStartsNoSecondSlide) {
 TEST_F(CrossPromoGame, ItsDrawsLeaveTheGamesRandomSourceAlone) {
   Relaunch();
   const engine::Random::State before = engine::Random::Global().GetState();
-  for (int i = 0; i < 5; ++i) Promo()->SetWindow(true);
+  for (int i = 0; i < 5; ++i) {
+    Promo()->SetWindow(false);
+    Promo()->SetWindow(true);
+  }
   EXPECT_EQ(engine::Random::Global().GetState(), before);
   ASSERT_TRUE(Promo()->CurrentAd());
   EXPECT_FALSE(Promo()->m_Promotext->Value.empty());
@@ -173,7 +176,11 @@ TEST_F(CrossPromoGame, ThePlayButtonAndTheClipOpenThePromotedAppsStorePage) {
     EXPECT_EQ(reported, std::vector<std::string>{"OpenCrossPromoUrlStore " + id});
   }
   // Both stay wired to one listener each, however often the window was switched on.
-  for (int i = 0; i < 4; ++i) Promo()->SetWindow(true);
+  for (int i = 0; i < 4; ++i) {
+    Promo()->SetWindow(false);
+    Promo()->SetWindow(true);
+  }
+  Frames(2);
   opened.clear();
   ASSERT_TRUE(tilefall::TapInterfaceObject("PromoPlayButton", 7));
   Frames(3);
