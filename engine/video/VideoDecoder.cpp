@@ -68,13 +68,16 @@ bool VideoDecoder::Open(const std::filesystem::path& file, std::string* error) {
   // Only the file protocol: a clip never makes the demuxer open anything else.
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  int rc = avformat_open_input(&s->Format, file.c_str(), nullptr, &options);
+  // Only the MP4 family's demuxer: none that follows playlists or lists of other files.
+  const AVInputFormat* mp4 = av_find_input_format("mp4");
+  int rc = mp4 ? avformat_open_input(&s->Format, file.c_str(), mp4, &options) : AVERROR_DEMUXER_NOT_FOUND;
   av_dict_free(&options);
   if (rc < 0) return fail("not a video (" + AvError(rc) + ")");
   if ((rc = avformat_find_stream_info(s->Format, nullptr)) < 0) return fail("no stream information (" + AvError(rc) + ")");
   const AVCodec* codec = nullptr;
   s->Stream = av_find_best_stream(s->Format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (s->Stream < 0 || !codec) return fail("no video stream it can decode");
+  if (codec->id != AV_CODEC_ID_H264) return fail(std::string("its video is ") + codec->name + ", not H.264");
   AVStream* stream = s->Format->streams[s->Stream];
   s->Codec = avcodec_alloc_context3(codec);
   if (!s->Codec || avcodec_parameters_to_context(s->Codec, stream->codecpar) < 0) return fail("cannot read the codec");

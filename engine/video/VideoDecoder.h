@@ -1,8 +1,9 @@
-// Video decoding: reads a clip file (MP4 with H.264, or anything FFmpeg's demuxers and decoders
-// read) frame by frame into RGBA pictures.
+// Video decoding: reads an MP4 clip with H.264 video frame by frame into RGBA pictures.
 // Rules:
-//  - Open reads only a local file; a file that is not a video, has no video stream or whose
-//    decoder cannot start is refused with one line naming it, and the decoder stays closed.
+//  - Open reads only a local file, with the MP4 demuxer alone (no playlist or list-of-files
+//    format can make it open anything else) and the H.264 decoder alone; a file that is not
+//    such a clip, or whose decoder cannot start, is refused with one line naming it, and the
+//    decoder stays closed.
 //  - Clips over kMaxSide pixels on a side are refused: a download cannot make the player
 //    allocate pictures of any size it likes.
 //  - Next gives frames in presentation order, as RGBA rows from the bottom (the order the

@@ -122,6 +122,13 @@ TEST_F(BrokenClips, AreRefusedWithTheirName) {
   }
   std::string error;
   EXPECT_FALSE(VideoDecoder::Probe(dir / "missing.mp4", &error));
+  // Small clips made for this test: only an MP4 with H.264 in it is a clip.
+  const fs::path clips = fs::path(TILEFALL_SOURCE_DIR) / "tests" / "engine" / "video" / "clips";
+  for (const char* other : {"blue.webm", "mpeg4.mp4", "h264.mkv"}) {
+    EXPECT_FALSE(VideoDecoder::Probe(clips / other, &error)) << other;
+    EXPECT_NE(error.find(other), std::string::npos) << error;
+  }
+  EXPECT_TRUE(VideoDecoder::Probe(clips / "h264.mp4", &error)) << error;
   EXPECT_FALSE(VideoDecoder::Probe(dir, &error));  // a folder
   EXPECT_TRUE(VideoDecoder::Probe(Clip("promo_race.mp4"), &error)) << error;
 }
