@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "engine/net/WebRequest.h"
@@ -26,8 +27,14 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;  // non-zero aborts
+}
+
 class CurlBackend final : public WebBackend {
  public:
+  void Cancel() override { m_Cancel = true; }
+
   CurlBackend() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -37,6 +44,10 @@ class CurlBackend final : public WebBackend {
     WebResponse r;
     if (!WebClient::IsAllowedUrl(url)) {
       r.Error = "refused address \"" + url + "\"";
+      return r;
+    }
+    if (m_Cancel) {
+      r.Error = "cancelled: \"" + url + "\"";
       return r;
     }
     CURL* curl = curl_easy_init();
@@ -59,12 +70,17 @@ class CurlBackend final : public WebBackend {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_Cancel);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.Status);
     curl_easy_cleanup(curl);
     const std::string where = "\"" + url + "\"";
     if (sink.Over || code == CURLE_FILESIZE_EXCEEDED) {
       r.Error = "the answer from " + where + " is over the size limit of " + std::to_string(limits.MaxBytes) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+      r.Error = "cancelled: " + where;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
       r.Error = "no answer from " + where + " within " + std::to_string(timeoutMs) + " ms";
     } else if (code != CURLE_OK) {
@@ -78,6 +94,9 @@ class CurlBackend final : public WebBackend {
     r.Body.clear();
     return r;
   }
+
+ private:
+  std::atomic<bool> m_Cancel{false};
 };
 
 }  // namespace

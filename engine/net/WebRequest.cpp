@@ -41,6 +41,7 @@ WebClient::~WebClient() {
     m_Stopping = true;
     m_Jobs.clear();
   }
+  m_Backend->Cancel();
   m_Wake.notify_all();
   if (m_Thread.joinable()) m_Thread.join();
   if (s_Current == this) s_Current = nullptr;
@@ -105,6 +106,10 @@ void WebClient::run() {
       r.Body.clear();
       r.Error = "the answer from \"" + job.Url + "\" is over the size limit of " + std::to_string(job.Limits.MaxBytes) +
                 " bytes";
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      if (m_Stopping) return;  // the client is going: nobody is left to answer
     }
     job.Finish(std::move(r));
   }

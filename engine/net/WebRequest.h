@@ -9,7 +9,8 @@
 //  - Answers run on the main thread in the dispatcher, at most once per request. Gated delivery
 //    (headless runs, tests) fixes the answer's frame when the request is made, so a run does not
 //    depend on the worker's speed; otherwise an answer lands in the frame after it is fetched.
-//  - The client joins its worker when destroyed; requests still queued are dropped unanswered.
+//  - The client cancels the fetch in progress and joins its worker when destroyed; that fetch
+//    and the requests still queued are dropped unanswered.
 //    Destroy it before the dispatcher it delivers to. Answers hold what the callback captures:
 //    callers capture Ref handles, never raw pointers to scene objects.
 //  - The backend is replaceable: tests install one that never reaches the network.
@@ -47,6 +48,9 @@ class WebBackend {
  public:
   virtual ~WebBackend() = default;
   virtual WebResponse Fetch(const std::string& url, const WebRequestLimits& limits) = 0;
+  // Any thread: makes a fetch in progress give up soon, so a client going away does not wait
+  // out a slow server's time-out. Fetches after it fail at once.
+  virtual void Cancel() {}
 };
 
 // The real backend, over libcurl.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -152,7 +153,7 @@ TEST(WebRequest, AClientDestroyedWithRequestsQueuedAnswersNoneOfThem) {
     for (int i = 0; i < 20; ++i) client.Get("http://t/" + std::to_string(i), {}, [&](WebResponse) { ++answers; });
   }
   d.Run(1);
-  EXPECT_LT(answers, 20);  // the queued ones were dropped, and nothing ran after the client went
+  EXPECT_LE(answers, 1);  // the queued ones and the one under way when it went were dropped
 }
 
 // The real backend, on local files and a local server that never answers.
@@ -197,26 +198,57 @@ TEST_F(CurlFiles, AMissingFileIsAnErrorNamingTheAddress) {
   EXPECT_NE(r.Error.find("none.txt"), std::string::npos) << r.Error;
 }
 
+// Listening on the loopback, never accepting: the connection opens, no answer ever comes.
+struct SilentServer {
+  SilentServer() {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) return;
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  }
+  ~SilentServer() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd = -1;
+  std::string url;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 TEST_F(CurlFiles, AServerThatNeverAnswersTimesOut) {
-  // Listening on the loopback, never accepting: the connection opens, no answer ever comes.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(fd, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  SilentServer server;
+  ASSERT_FALSE(server.url.empty());
   WebRequestLimits limits;
   limits.TimeoutSeconds = 0.3;
   const auto start = std::chrono::steady_clock::now();
-  const WebResponse r = curl->Fetch("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", limits);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ::close(fd);
+  const WebResponse r = curl->Fetch(server.url, limits);
+  const double took = SecondsSince(start);
   EXPECT_FALSE(r.Ok);
   EXPECT_NE(r.Error.find("no answer"), std::string::npos) << r.Error;
   EXPECT_LT(took, 5.0);
+}
+
+TEST_F(CurlFiles, AClientGoingAwayDoesNotWaitOutASlowServer) {
+  SilentServer server;
+  ASSERT_FALSE(server.url.empty());
+  Dispatcher d;
+  WebRequestLimits limits;
+  limits.TimeoutSeconds = 30;
+  bool answered = false;
+  auto client = std::make_unique<WebClient>(d, WebClient::Delivery::WhenDone, curl);
+  client->Get(server.url, limits, [&](WebResponse) { answered = true; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the fetch is under way
+  const auto start = std::chrono::steady_clock::now();
+  client.reset();
+  EXPECT_LT(SecondsSince(start), 5.0);
+  d.Run(1);
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace
