@@ -4,6 +4,7 @@
 #include "ads/BannerPanel.h"
 #include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
+#include "app/CrossPromoAuthoring.h"
 #include "app/DebugDriver.h"
 #include "app/DebugOperations.h"
 #include "app/DevKeys.h"
@@ -31,11 +32,13 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DevError.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 #include "services/AnalyticsManager.h"
+#include "services/CrossPromoVid.h"
 #include "services/InteractionManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "shop/ShopManager.h"
@@ -298,6 +301,9 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   BuildHud(scene);
   BuildMenuScreens(scene);
   BuildAdsScreensDummy(scene);
+  // Its own random source: the game's draws stay as they were.
+  BuildCrossPromo(scene, assets ? assets->Find<CrossPromoData>(CrossPromoData::kAssetFile) : nullptr,
+                  options.Seed.value_or(engine::Random::EntropySeed()));
   auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
   standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
   standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself

@@ -34,6 +34,9 @@
 #include "sdk/mediation/MediationService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
+#include "services/CrossPromoVid.h"
+#include "engine/net/WebRequest.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace tilefall {
 
@@ -54,6 +57,12 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<SkinLooks>()) return store.LastError();
   if (!store.Load<sdk::RemoteConfigSettings>()) return store.LastError();
   if (!store.Load<sdk::analytics::AnalyticsLimits>()) return store.LastError();
+  if (const auto* promo = store.Load<CrossPromoData>()) {
+    if (auto error = CheckCrossPromoData(*promo, store.DisplayName(CrossPromoData::kAssetFile), store.Root()))
+      return error;
+  } else {
+    return store.LastError();
+  }
   if (auto error = CheckRemoteSettings(store)) return error;
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
@@ -173,6 +182,13 @@ int RunGame(const Options& options) {
                                                                          : sdk::mediation::MediationSettings{},
                                                mediationOptions);
     MAXMediation::SetDefaultService(&mediation);
+    // Downloads answer in a frame fixed at the request in stepped runs, so those stay the same
+    // per seed; a stepped run's clips show the frame that is due, however the decoder keeps up.
+    const bool stepped = options.Headless || !options.ScreenshotPath.empty();
+    engine::WebClient web(engine.GetDispatcher(),
+                          stepped ? engine::WebClient::Delivery::Gated : engine::WebClient::Delivery::WhenDone);
+    engine::WebClient::SetCurrent(&web);
+    engine::VideoPlayer::SetWaitForFrames(stepped);
     // A window reports its own size once it opens; a headless run keeps this one.
     if (options.Screen) engine::Screen::Set(options.Screen->first, options.Screen->second, engine::Screen::Dpi());
     BuildAuthoredScene(engine.GetScene(), options);
@@ -196,6 +212,8 @@ int RunGame(const Options& options) {
     const DebugDriver* at = engine.GetScene().FindObjectOfType<DebugDriver>();
     if (at && at->Failures > 0 && exitCode == 0) exitCode = 1;
     engine.SetPaused(true);  // flushes the store
+    engine::WebClient::SetCurrent(nullptr);
+    engine::VideoPlayer::SetWaitForFrames(false);
   }
   ResetConfigurationCaches();
   engine::AssetStore::SetCurrent(nullptr);

@@ -14,6 +14,7 @@
 #include "gameplay/board/Platform.h"
 #include "services/RateUsPopUp.h"
 #include "engine/time/Time.h"
+#include "services/CrossPromoVid.h"
 
 namespace tilefall {
 
@@ -60,6 +61,7 @@ void GameTrace::OnEnable() {
     engine::Log::Trace("shop unlock " + item.Identifier() + " " + std::string(method) + " " + std::to_string(price));
   });
   VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Add(this, &GameTrace::onRateUsShown);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Add(this, &GameTrace::onCrossPromoShown);
 }
 
 void GameTrace::OnDisable() {
@@ -78,6 +80,7 @@ void GameTrace::OnDisable() {
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
   Screen_Shop::OnShopUnlock.Remove(m_ShopUnlockToken);
   VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Remove(this, &GameTrace::onRateUsShown);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Remove(this, &GameTrace::onCrossPromoShown);
 }
 
 void GameTrace::AnalyticsLine(const sdk::analytics::EventNote& note) {
@@ -92,6 +95,8 @@ void GameTrace::onRateUsShown(int level) { engine::Log::Trace("rate-us shown " +
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
 void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }
+
+void GameTrace::onCrossPromoShown() { engine::Log::Trace("cross-promo shown"); }
 
 void GameTrace::checkState() {
   GameManagerBase* gm = GameManagerBase::Instance();

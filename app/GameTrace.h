@@ -55,6 +55,7 @@ class GameTrace : public engine::Component {
   void onRemoteConfigUpdated(bool i_IsUpdated);
   void onAdEvent(std::string_view line);
   void onRateUsShown(int level);
+  void onCrossPromoShown();
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

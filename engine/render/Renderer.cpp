@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Log.h"
@@ -22,6 +23,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/StreamingTexture.h"
 #include "engine/ui/UiCamera.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -55,8 +57,8 @@ struct UiVertex {
 
 // A run of UI triangles drawn with one texture, in list order.
 struct UiRun {
-  enum class Kind { Plain, Sprite, Font } Source;
-  const void* Texture;  // the SpriteEntry or Font; nullptr for plain colour
+  enum class Kind { Plain, Sprite, Font, Stream } Source;
+  const void* Texture;  // the SpriteEntry, Font or StreamingTexture; nullptr for plain colour
   size_t First, Count;  // vertices
 };
 
@@ -205,6 +207,7 @@ struct Renderer::Frame {
   UiDrawList Ui;
   std::vector<UiVertex> UiVertices;
   std::vector<UiRun> UiRuns;
+  std::vector<std::shared_ptr<const StreamingTexture>> Streams;  // held for the frame they are drawn in
   std::vector<Vec2> FillScratch;
   std::vector<Vec2> SliceUvScratch;
   std::vector<GlyphQuad> GlyphScratch;
@@ -263,6 +266,16 @@ struct Renderer::GlState {
   GLint UiScreen = -1, UiTexture = -1, UiCoverage = -1;
   size_t UiCapacity = 0;
   std::vector<std::pair<const Font*, GLuint>> FontTextures;
+  // Streaming pictures seen lately; an entry goes with its picture.
+  struct StreamEntry {
+    std::weak_ptr<const StreamingTexture> Source;
+    const StreamingTexture* Key = nullptr;
+    GLuint Texture = 0;
+    int Width = 0, Height = 0;
+    uint64_t Version = 0;
+    bool Uploaded = false;
+  };
+  std::vector<StreamEntry> Streams;
 
   ~GlState() {
     for (Program* p : {&Lit, &Water, &Sprite, &Depth, &Sky, &Blob, &Text})
@@ -284,6 +297,43 @@ struct Renderer::GlState {
     gl::DeleteVertexArrays(1, &TextVao);
     gl::DeleteBuffers(1, &TextVbo);
     for (auto& [font, tex] : FontTextures) gl::DeleteTextures(1, &tex);
+    for (StreamEntry& e : Streams) gl::DeleteTextures(1, &e.Texture);
+  }
+
+  // The texture of a streaming picture, holding its latest frame: a new frame of the same size
+  // is copied into the existing texture, so steady playback allocates nothing.
+  GLuint StreamTexture(const std::shared_ptr<const StreamingTexture>& stream, int& uploads) {
+    auto it = std::find_if(Streams.begin(), Streams.end(), [&](const StreamEntry& e) { return e.Key == stream.get(); });
+    if (it == Streams.end()) {
+      Streams.push_back({stream, stream.get()});
+      it = Streams.end() - 1;
+    }
+    StreamEntry& e = *it;
+    if (!stream->HasFrame()) return White;
+    if (!e.Uploaded || e.Version != stream->Version()) {
+      if (!e.Texture || e.Width != stream->Width() || e.Height != stream->Height()) {
+        if (e.Texture) gl::DeleteTextures(1, &e.Texture);
+        e.Texture = MakeTexture(GL_RGBA, GL_RGBA, stream->Width(), stream->Height(), stream->Pixels().data());
+        e.Width = stream->Width();
+        e.Height = stream->Height();
+      } else {
+        gl::BindTexture(GL_TEXTURE_2D, e.Texture);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.Width, e.Height, GL_RGBA, GL_UNSIGNED_BYTE, stream->Pixels().data());
+      }
+      e.Version = stream->Version();
+      e.Uploaded = true;
+      ++uploads;
+    }
+    return e.Texture;
+  }
+  // Drops the textures of pictures that are gone (a new one may reuse an old one's address).
+  void PruneStreams() {
+    for (size_t i = Streams.size(); i-- > 0;)
+      if (Streams[i].Source.expired()) {
+        gl::DeleteTextures(1, &Streams[i].Texture);
+        Streams.erase(Streams.begin() + static_cast<std::ptrdiff_t>(i));
+      }
   }
 
   // The atlas texture of a font, uploaded on first use; UI text and world text share it.
@@ -660,6 +710,7 @@ void Renderer::gatherUi(Scene& scene) {
   Frame& f = *m_Frame;
   f.UiVertices.clear();
   f.UiRuns.clear();
+  f.Streams.clear();
   UiCamera view;
   const Camera* cam = Camera::Main();
   if (cam) {
@@ -684,9 +735,15 @@ void Renderer::gatherUi(Scene& scene) {
     auto toScreen = [&](Vec2 local) { return pl.WorldToScreen(pl.LocalToWorld(local)); };
     if (item.Image) {
       const Rect2 r = pl.LocalRect();
-      const bool plain = item.Image->Sprite.empty();
-      const void* tex = plain ? nullptr : &sprite(item.Image->Sprite, true);
       const Image& image = *item.Image;
+      const bool stream = image.Stream != nullptr;
+      if (stream && !image.Stream->HasFrame()) continue;  // nothing to show yet
+      const bool plain = !stream && image.Sprite.empty();
+      const void* tex = stream  ? static_cast<const void*>(image.Stream.get())
+                        : plain ? nullptr
+                                : &sprite(image.Sprite, true);
+      if (stream) f.Streams.push_back(image.Stream);
+      const UiRun::Kind kind = stream ? UiRun::Kind::Stream : plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite;
       // Plain fills use their positions as UVs; sliced ones carry their own.
       if (image.Sliced)
         image.SlicedTriangles(pl.Size, f.FillScratch, f.SliceUvScratch);
@@ -694,8 +751,8 @@ void Renderer::gatherUi(Scene& scene) {
         image.FillTriangles(f.FillScratch);
       for (size_t i = 0; i < f.FillScratch.size(); ++i) {
         const Vec2 p = f.FillScratch[i];
-        push(plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}),
-             image.Sliced ? f.SliceUvScratch[i] : p, item.Color);
+        push(kind, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}), image.Sliced ? f.SliceUvScratch[i] : p,
+             item.Color);
       }
     } else if (item.Particles) {
       const UiParticles& ps = *item.Particles;
@@ -893,6 +950,8 @@ void Renderer::drawUi(int width, int height) {
   gl::Uniform2f(g.UiScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   gl::Uniform1i(g.UiTexture, 0);
   gl::ActiveTexture(GL_TEXTURE0);
+  g.PruneStreams();
+  m_Stats.StreamUploads = 0;
   for (const UiRun& run : f.UiRuns) {
     bool coverage = false;
     switch (run.Source) {
@@ -900,6 +959,14 @@ void Renderer::drawUi(int width, int height) {
       case UiRun::Kind::Sprite:
         BindSprite(*static_cast<SpriteEntry*>(const_cast<void*>(run.Texture)), g.Placeholder);
         break;
+      case UiRun::Kind::Stream: {
+        const auto* key = static_cast<const StreamingTexture*>(run.Texture);
+        auto it = std::find_if(f.Streams.begin(), f.Streams.end(), [&](const auto& p) { return p.get() == key; });
+        GLuint tex = g.White;
+        if (it != f.Streams.end()) tex = g.StreamTexture(*it, m_Stats.StreamUploads);
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        break;
+      }
       case UiRun::Kind::Font: {
         gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(static_cast<const Font*>(run.Texture)));
         coverage = true;

@@ -13,6 +13,7 @@
 //  - Draw order: canvases by (overlay last, SortingOrder), then hierarchy order (later draws
 //    over earlier); ray casts take the last drawn hit.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Rect2.h"
+#include "engine/ui/StreamingTexture.h"
 #include "engine/ui/UiCamera.h"
 
 namespace engine {
@@ -132,6 +134,8 @@ class Image : public Graphic {
  public:
   enum class FillMethod { None, Horizontal, Radial360 };
   std::string Sprite;  // sprite asset name
+  // When set, drawn instead of Sprite (a video's frames, times Tint); nothing until its first frame.
+  std::shared_ptr<const StreamingTexture> Stream;
   FillMethod Fill = FillMethod::None;
   float FillAmount = 1;
   bool FillClockwise = true;  // radial: from 12 o'clock
