@@ -10,7 +10,13 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneNode.h"
 #include "gameplay/level/LevelManager.h"
+#include "app/Game.h"
+#include "engine/time/Time.h"
 #include "input/InputManager.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_LevelCompleted.h"
+#include "ui/widgets/buttons/Button_ClaimMoney_RV_1.h"
+#include "ui/widgets/buttons/ExtendedButton_RV.h"
 
 namespace tilefall {
 
@@ -23,7 +29,56 @@ bool Standing(const Platform& tile) { return tile.Node()->Position().y > -0.2f; 
 
 }  // namespace
 
+// Its own source, seeded from the run's seed without drawing from it: the game's draws stay
+// where they were.
+void AutoplayAgent::Start() {
+  const engine::Random::State state = engine::Random::Global().GetState();
+  uint64_t seed = 0x9e3779b97f4a7c15ULL;
+  for (uint32_t word : state.Words) seed = (seed ^ word) * 0x100000001b3ULL;
+  m_Random.Seed(seed);
+}
+
 void AutoplayAgent::OnDisable() { release(); }
+
+bool AutoplayAgent::playLevelCompleted() {
+  using VantrelSDKSlim::MenuManager;
+  MenuManager* menus = MenuManager::IsInstanceNull() ? nullptr : MenuManager::Instance();
+  auto* screen = menus ? menus->GetMenuScreen<Screen_LevelCompleted>() : nullptr;
+  const bool up = screen && screen->Node()->ActiveInHierarchy() && menus->IsScreenOpened("Screen_LevelCompleted");
+  if (!up) {
+    m_OnScreen = false;
+    return false;
+  }
+  if (!m_OnScreen) {  // a new showing: one draw decides whether a video is wanted
+    m_OnScreen = true;
+    m_WantsVideo = m_Random.Bool();
+    m_TriedVideo = false;
+  }
+  const engine::Time* time = engine::Time::Current();
+  const double now = time ? time->UnscaledTime() : 0;
+  const VantrelSDKSlim::Button_ClaimMoney_RV_1* claim = screen->m_ClaimRV.Get();
+  // A tap that found nothing (a fade, an advert over the screen) comes again after a while.
+  if (screen->IsDecided() || screen->IsFilling() || (claim && claim->IsAwaitingVideo()) || now - m_LastTap < 1.0)
+    return true;
+  auto tappable = [](const VantrelSDKSlim::ExtendedButton* b) {
+    return b && b->Node()->ActiveInHierarchy() && b->IsInteractable();
+  };
+  const char* tap = nullptr;
+  if (screen->Layout() == Screen_LevelCompleted::eLayout::FillComplete) {
+    if (tappable(screen->m_GetSkinButton.Get())) tap = "Get Skin Button";
+    else if (tappable(screen->m_LoseSkinButton.Get())) tap = "Lose Skin Button";
+  } else if (!screen->IsSkinOffer()) {
+    const VantrelSDKSlim::ExtendedButton_RV* video = claim ? claim->m_ClaimRV.Get() : nullptr;
+    if (m_WantsVideo && !m_TriedVideo && tappable(video)) {
+      tap = "Claim RV Button";
+      m_TriedVideo = true;
+    } else if (tappable(screen->m_NoThanksButton.Get())) {
+      tap = "No Thanks Button";
+    }
+  }
+  if (tap && TapInterfaceObject(tap, kFingerId + 1)) m_LastTap = now;
+  return true;
+}
 
 void AutoplayAgent::press(engine::Vec3 direction) {
   const VantrelSDKSlim::InputManager* input = VantrelSDKSlim::InputManager::Instance();
@@ -51,6 +106,10 @@ void AutoplayAgent::release() {
 }
 
 void AutoplayAgent::Update() {
+  if (playLevelCompleted()) {
+    release();
+    return;
+  }
   LevelManager* level = LevelManager::Instance();
   const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
   Player* player = level ? level->Player() : nullptr;

@@ -48,6 +48,8 @@ void BatchRecorder::OnEnable() {
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Add(this, &BatchRecorder::onGameReset);
 }
 
 void BatchRecorder::OnDisable() {
@@ -59,11 +61,29 @@ void BatchRecorder::OnDisable() {
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Remove(this, &BatchRecorder::onGameReset);
+}
+
+LevelResult& BatchRecorder::currentLevel() {
+  if (m_Running) return m_Current;
+  return Results.empty() ? m_BeforeFirstLevel : Results.back();
+}
+
+void BatchRecorder::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  currentLevel().Coins += amount;
+}
+
+// The last level's end screen has paid and moved on: the batch is over.
+void BatchRecorder::onGameReset() {
+  if (!m_QuitOnReset) return;
+  m_QuitOnReset = false;
+  engine::Application::RequestQuit();
 }
 
 void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
   using VantrelSDKSlim::eAdTally;
-  LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+  LevelResult& level = currentLevel();
   switch (what) {
     case eAdTally::InterstitialShown: ++level.Interstitials; break;
     case eAdTally::RewardedShown: ++level.Rewarded; break;
@@ -79,6 +99,7 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Rewarded = m_BeforeFirstLevel.Rewarded;
     m_Current.RewardedWatched = m_BeforeFirstLevel.RewardedWatched;
     m_Current.Rewards = m_BeforeFirstLevel.Rewards;
+    m_Current.Coins = m_BeforeFirstLevel.Coins;
   }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
@@ -128,13 +149,17 @@ void BatchRecorder::finish(bool won) {
   Results.push_back(m_Current);
   std::printf("%s\n", SummaryLine(m_Current).c_str());
   std::fflush(stdout);
+  m_EndedAt = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
   if (Done()) {
-    engine::Application::RequestQuit();
+    // A won level's screen pays its coins and then resets the game; the batch ends there.
+    if (won) m_QuitOnReset = true;
+    else engine::Application::RequestQuit();
     return;
   }
-  // The next level after a moment, as a development-build reset would (an engine timer: the
-  // reset's kill of all tweens cannot cancel it).
-  TF_INVOKE(this, nextLevel, 1.0f);
+  // A won level goes on through its screen's buttons. A lost one goes on after a moment, as a
+  // development-build reset would (an engine timer: the reset's kill of all tweens cannot
+  // cancel it).
+  if (!won) TF_INVOKE(this, nextLevel, 1.0f);
 }
 
 void BatchRecorder::nextLevel() {
@@ -142,6 +167,17 @@ void BatchRecorder::nextLevel() {
 }
 
 void BatchRecorder::Update() {
+  // An end that nobody ends (no screen, or one stuck) must not hold the batch for ever.
+  const double now = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
+  if (m_Ended && !m_Running && now - m_EndedAt > EndTimeLimit) {
+    m_EndedAt = now;
+    if (m_QuitOnReset) {
+      m_QuitOnReset = false;
+      engine::Application::RequestQuit();
+      return;
+    }
+    nextLevel();
+  }
   if (m_Running && Now() - m_StartedAt > LevelTimeLimit) {
     GameManagerBase* gm = GameManagerBase::Instance();
     // A decided win is on its way to the finish (the dance, then the completion): let it arrive.
@@ -184,12 +220,14 @@ nlohmann::ordered_json AdsConfig() {
 
 }  // namespace
 
-std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
+std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results, int balance) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
   int interstitials = 0, rewarded = 0, watched = 0, rewards = 0;
+  long long coinsPaid = 0;
   for (const LevelResult& r : results) {
+    coinsPaid += r.Coins;
     interstitials += r.Interstitials;
     rewarded += r.Rewarded;
     watched += r.RewardedWatched;
@@ -210,13 +248,16 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"interstitials", r.Interstitials},
                       {"rewarded", r.Rewarded},
                       {"rewarded_watched", r.RewardedWatched},
-                      {"rewards", r.Rewards}});
+                      {"rewards", r.Rewards},
+                      {"coins", r.Coins}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;
   report["rewarded_watched"] = watched;
   report["rewards"] = rewards;
   report["ads_config"] = AdsConfig();
+  report["balance"] = balance;
+  report["coins_paid"] = coinsPaid;
   return report.dump(2) + "\n";
 }
 
@@ -238,7 +279,10 @@ int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   if (options.ReportPath.empty()) return 0;
   // The path was checked before the batch; what fails now (a full disk) fails the run as a
   // screenshot's write does.
-  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results))) {
+  const VantrelSDKSlim::StorageManagerBase* storage =
+      VantrelSDKSlim::StorageManagerBase::IsInstanceNull() ? nullptr : VantrelSDKSlim::StorageManagerBase::Instance();
+  const int balance = storage ? storage->GetCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin) : 0;
+  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results, balance))) {
     std::fprintf(stderr, "tilefall: --report: %s\n", failed->c_str());
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "currency/PayoutReason.h"
 #include "ads/AdsManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
@@ -52,6 +53,7 @@ void GameTrace::OnEnable() {
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &GameTrace::onPayoutBooked);
 }
 
 void GameTrace::OnDisable() {
@@ -68,6 +70,13 @@ void GameTrace::OnDisable() {
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &GameTrace::onPayoutBooked);
+}
+
+// Once per payout, when it is decided (booked); the landings that follow are not traced.
+void GameTrace::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  const std::string_view reason = VantrelSDKSlim::Collectable::PayoutReason::Current();
+  engine::Log::Trace("coins +" + std::to_string(amount) + " " + std::string(reason.empty() ? "unnamed" : reason));
 }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".

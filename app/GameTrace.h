@@ -8,6 +8,7 @@
 #include "engine/base/Math.h"
 
 #include "core/GameManagerBase.h"
+#include "core/eCollectableType.h"
 #include "engine/scene/Component.h"
 
 namespace tilefall {
@@ -50,6 +51,7 @@ class GameTrace : public engine::Component {
   std::vector<BotTarget> m_BotTargets;
   void onRemoteConfigUpdated(bool i_IsUpdated);
   void onAdEvent(std::string_view line);
+  void onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType i_Type, int i_Amount);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

@@ -69,17 +69,16 @@ void ScreenStandIns::show(eShown shown) {
   SceneNode* message = m_Message.Get();
   if (!message) return;
   message->SetActive(shown != eShown::None);
-  if (engine::Text* title = m_Title.Get()) title->Value = shown == eShown::Won ? "LEVEL COMPLETE!" : "YOU FELL!";
-  if (engine::Text* hint = m_Hint.Get()) hint->Value = shown == eShown::Won ? "TAP TO CONTINUE" : "TAP TO RESTART";
+  if (engine::Text* title = m_Title.Get()) title->Value = "YOU FELL!";
+  if (engine::Text* hint = m_Hint.Get()) hint->Value = "TAP TO RESTART";
 }
 
 void ScreenStandIns::Update() {
   if (GameManagerBase::IsInstanceNull()) return;  // asking must not make one
   GameManagerBase* gm = GameManagerBase::Instance();
-  show(gm->GameState == eGameState::Finished   ? eShown::Won
-       : gm->GameState == eGameState::GameOver ? eShown::Lost
-                                               : eShown::None);
-  const bool ended = gm->GameState == eGameState::Finished || gm->GameState == eGameState::GameOver;
+  // A won level is the level-complete screen's to end.
+  const bool ended = gm->GameState == eGameState::GameOver;
+  show(ended ? eShown::Lost : eShown::None);
   m_EndWaited = ended ? m_EndWaited + engine::Time::Current()->UnscaledDeltaTime() : 0.0f;
   if (GoOnAfterEnd && m_EndWaited >= EndDelay) {
     m_EndWaited = 0;

@@ -1,10 +1,10 @@
-// Stand-in for the level end screens until they exist: after a win or a loss a big message says
-// what happened and that a tap goes on ("TAP TO CONTINUE" to the next level, "TAP TO RESTART"
-// the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
-// headless run, the autoplay agent in a window) it taps the start screen's button through the
-// event system once a second while a level waits to be started (or the consent screen's accept
-// button while that screen is up); with the agent in a window it
-// also goes on by itself a while after a level's end.
+// Stand-in for the level-failed screens until they exist: after a loss a big message says so
+// and that a tap restarts the level ("TAP TO RESTART"), and a tap anywhere does it, as their
+// buttons will. A won level has its own screen, which goes on through its buttons. Where nobody
+// taps (a headless run, the autoplay agent in a window) it taps the start screen's button
+// through the event system once a second while a level waits to be started (or the consent
+// screen's accept button while that screen is up); with the agent in a window it also goes on by
+// itself a while after a loss.
 #pragma once
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
@@ -36,7 +36,7 @@ class ScreenStandIns : public engine::Component {
   engine::Ref<engine::Text> m_Title, m_Hint;
 
  private:
-  enum class eShown { None, Won, Lost };
+  enum class eShown { None, Lost };
   void buildMessage();
   void show(eShown i_Shown);
   void tapStartButton();

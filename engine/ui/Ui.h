@@ -122,7 +122,7 @@ class Graphic : public Component {
 // Horizontal fill (the grid is cut at FillAmount across); Radial360 draws it whole.
 class Image : public Graphic {
  public:
-  enum class FillMethod { None, Horizontal, Radial360 };
+  enum class FillMethod { None, Horizontal, Radial360, Vertical };  // Vertical fills from the bottom
   std::string Sprite;  // sprite asset name
   FillMethod Fill = FillMethod::None;
   float FillAmount = 1;

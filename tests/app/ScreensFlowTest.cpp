@@ -235,27 +235,36 @@ TEST_F(ScreensFlowTest, TheConsentPanelLeavesTheStartButtonInSightInEveryWindowS
   engine::Screen::Set(540, 960, 0);
 }
 
-TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
+TEST_F(ScreensFlowTest, AfterAWinATapAnywhereDoesNothingAndNoThanksGoesOn) {
   TapOn("Tap To Start Button");
   ASSERT_EQ(Game()->GameState, eGameState::Playing);
   Seconds(0.5f);  // the start screen has faded out
   ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
   ASSERT_EQ(Game()->GameState, eGameState::Finished);
   EXPECT_FALSE(Node("Level ID")->ActiveInHierarchy()) << "the level text hides at the end of a level";
-  TapOn("Input");
+  WaitFor("Screen_LevelCompleted");
+  TapOn("Veil");
+  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "only the screen's buttons go on";
+  Seconds(2.2f);  // "No Thanks" has faded in
+  TapOn("No Thanks Button");
+  Seconds(4);  // the coins fly to the counter, half a second more and the screen closes
   EXPECT_EQ(Game()->GameState, eGameState::Idle);
   EXPECT_TRUE(Node("Screen_Welcome")->ActiveSelf());
+  EXPECT_FALSE(Node("Screen_LevelCompleted")->ActiveSelf());
   EXPECT_EQ(HUDManager::Instance()->m_LevelText->Value, "LEVEL 2");
   EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
+  EXPECT_EQ(StorageManager::Instance()->GetCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin), 90);
 }
 
 TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDownAgain) {
   struct Case {
     const char* end;
+    const char* screen;  // the end's own screen, or none: the stand-in's message
     const char* title;
     const char* hint;
-  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE"},
-               {"SimulateLevelFailed", "YOU FELL!", "TAP TO RESTART"}};
+    const char* goOn;  // what is tapped to go on
+  } cases[] = {{"SimulateLevelCompleted", "Screen_LevelCompleted", nullptr, nullptr, "No Thanks Button"},
+               {"SimulateLevelFailed", nullptr, "YOU FELL!", "TAP TO RESTART", "Input"}};
   auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
   ASSERT_NE(standIns, nullptr);
   auto countingDown = [&] {
@@ -278,12 +287,18 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy()) << "the count-down is gone at once";
     EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
     EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
-    EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
-    EXPECT_EQ(standIns->m_Title->Value, c.title);
-    EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    if (c.screen) {
+      EXPECT_FALSE(standIns->m_Message->ActiveInHierarchy()) << "a won level has its own screen";
+      WaitFor(c.screen);
+    } else {
+      EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
+      EXPECT_EQ(standIns->m_Title->Value, c.title);
+      EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    }
     Seconds(4);  // rounds that run on under the end stay out of sight
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy());
-    TapOn("Input");
+    TapOn(c.goOn);
+    for (int i = 0; i < 60 * 5 && Game()->GameState != eGameState::Idle; ++i) Frames(1);
     ASSERT_EQ(Game()->GameState, eGameState::Idle);
     Frames(1);
     EXPECT_FALSE(standIns->m_Message->ActiveSelf()) << "the message goes with the tap";
@@ -294,18 +309,23 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
   EXPECT_EQ(Counter(), "3");
 }
 
-TEST_F(ScreensFlowTest, WithNobodyToTapTheStandInStartsLevelsAndGoesOnAfterTheirEnd) {
+TEST_F(ScreensFlowTest, WithNobodyToTapTheStandInStartsLevelsAndGoesOnAfterALoss) {
   auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
   standIns->TapStartScreen = true;
   standIns->GoOnAfterEnd = true;
   Seconds(1.5f);
   ASSERT_EQ(Game()->GameState, eGameState::Playing) << "the level starts by itself";
-  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelFailed"));
   Seconds(standIns->EndDelay * 0.5f);
-  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "the message shows a while";
+  EXPECT_EQ(Game()->GameState, eGameState::GameOver) << "the message shows a while";
   Seconds(standIns->EndDelay * 0.5f + 1.5f);
-  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the next level starts";
-  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
+  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the level starts again";
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
+  // A win waits on its screen's buttons: the stand-in never ends it.
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
+  Seconds(standIns->EndDelay + 1.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Finished);
+  EXPECT_TRUE(Menus()->IsScreenOpened("Screen_LevelCompleted"));
 }
 
 TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {

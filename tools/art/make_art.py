@@ -809,6 +809,81 @@ UI = {
 }
 
 
+# ---------------------------------------------------------------- level-complete screen
+
+def ui_disc():
+    """A flat white disc: tinted and radially filled into the multiplier dial's sectors."""
+    img, d = big(256)
+    d.ellipse([2 * S, 2 * S, 254 * S, 254 * S], fill=WHITE)
+    return small(img, 256)
+
+
+def icon_video():
+    c = Canvas(128)
+    c.rrect(14, 34, 86, 94, 12, WHITE, width=0)
+    c.poly([(90, 56), (116, 40), (116, 88), (90, 72)], WHITE, width=0)
+    return icon_finish(c)
+
+
+def read_skins():
+    """The skins' looks (data/Skins.json, whose first lines are comments)."""
+    with open(os.path.join(ROOT, "data", "Skins.json"), encoding="utf-8") as f:
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    return {s["Name"]: s for s in json.loads(text)["Skins"]}
+
+
+def reward_names():
+    """Every level reward's picture that data/Shop.json names, with its item."""
+    with open(os.path.join(ROOT, "data", "Shop.json"), encoding="utf-8") as f:
+        shop = json.load(f)
+    out = {}
+    for data in shop["Shops"]["ShopData"]["valueData"]:
+        for item in data["m_Items"]:
+            if item.get("RewardSprite"):
+                out[item["RewardSprite"]] = item["Name"]
+    return out
+
+
+def reward_skin(look):
+    """The doll in the skin's colours, standing, arms out: the screen tints it dark for the
+    silhouette and fills it from the bottom in full colour."""
+    def col(key):
+        r, g, b, a = look.get(key, [1, 1, 1, 1])
+        return rgb(int(r * 255), int(g * 255), int(b * 255))
+    c = Canvas(256, line=6)
+    shirt, pants, shoes, skin = col("Shirt"), col("Pants"), col("Shoes"), col("SkinColor")
+    # Arms first, so the body's outline covers their roots.
+    c.rrect(46, 100, 82, 178, 16, shirt)
+    c.rrect(174, 100, 210, 178, 16, shirt)
+    c.circle(64, 184, 15, skin)
+    c.circle(192, 184, 15, skin)
+    c.rrect(92, 176, 124, 232, 12, pants)
+    c.rrect(132, 176, 164, 232, 12, pants)
+    c.ellipse(104, 236, 22, 12, shoes)
+    c.ellipse(152, 236, 22, 12, shoes)
+    c.rrect(76, 92, 180, 190, 30, shirt)
+    pattern = look.get("Pattern", 0)
+    stripe = col("PatternColor")
+    if pattern == 1:
+        c.rrect(78, 128, 178, 148, 4, stripe, width=0)
+    elif pattern == 2:
+        for x, y in ((102, 118), (154, 118), (128, 150), (102, 172), (154, 172)):
+            c.circle(x, y, 8, stripe, width=0)
+    elif pattern >= 3:
+        c.poly([(128, 96), (150, 140), (128, 186), (106, 140)], stripe, width=0)
+    c.circle(128, 56, 40, skin)
+    c.circle(114, 52, 6, INK, width=0)
+    c.circle(142, 52, 6, INK, width=0)
+    c.stroke([(114, 70), (128, 76), (142, 70)], 4)
+    c.shine(112, 38, 14, 9)
+    return c.finish(outline=3)
+
+
+def reward_images():
+    looks = read_skins()
+    return {f"{sprite}.png": reward_skin(looks.get(name, {})) for sprite, name in reward_names().items()}
+
+
 def all_images():
     out = {}
     for folder, pics in PICTURES.items():
@@ -823,6 +898,9 @@ def all_images():
     out["Joystick/Handle.png"] = joystick_handle()
     for name, fn in UI.items():
         out[f"UI/{name}.png"] = fn()
+    out["UI/Disc.png"] = ui_disc()
+    out["UI/Icon_Video.png"] = icon_video()
+    out.update(reward_images())
     return out
 
 

@@ -34,10 +34,10 @@ class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
   using Registry = MenuManagerV1::MenuScreensRefs;
 
-  // The game loop opens the level end screens and the shop manager the shop before these are
-  // built; the list goes when the level end screens and the shop screen exist.
-  static constexpr std::array<std::string_view, 4> kNamesWithoutScreens = {
-      "Screen_LevelCompleted", "Screen_LevelFailedwithRevive", "Screen_LevelFailed", "Screen_Shop"};
+  // The game loop opens the level-failed screens and the shop manager the shop before these are
+  // built; the list goes when those screens exist.
+  static constexpr std::array<std::string_view, 3> kNamesWithoutScreens = {"Screen_LevelFailedwithRevive",
+                                                                          "Screen_LevelFailed", "Screen_Shop"};
 
   // Raised when a screen is recorded as opened, with the name it was opened by.
   static inline engine::Event<const std::string&> OnScreenOpened;
