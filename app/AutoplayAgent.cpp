@@ -47,15 +47,19 @@ bool AutoplayAgent::playLevelCompleted() {
   const bool up = screen && screen->Node()->ActiveInHierarchy() && menus->IsScreenOpened("Screen_LevelCompleted");
   if (!up) {
     m_OnScreen = false;
+    m_ShownAt = -1;
     return false;
   }
   if (!m_OnScreen) {  // a new showing: one draw decides whether a video is wanted
     m_OnScreen = true;
     m_WantsVideo = m_Random.Bool();
     m_TriedVideo = false;
+    // A person taps somewhere in the needle's swing, not always at the same point of it.
+    m_VideoAfter = m_Random.Range(1.2f, 4.0f);
   }
   const engine::Time* time = engine::Time::Current();
   const double now = time ? time->UnscaledTime() : 0;
+  if (m_ShownAt < 0) m_ShownAt = now;
   const VantrelSDKSlim::Button_ClaimMoney_RV_1* claim = screen->m_ClaimRV.Get();
   // A tap that found nothing (a fade, an advert over the screen) comes again after a while.
   if (screen->IsDecided() || screen->IsFilling() || (claim && claim->IsAwaitingVideo()) || now - m_LastTap < 1.0)
@@ -70,6 +74,7 @@ bool AutoplayAgent::playLevelCompleted() {
   } else if (!screen->IsSkinOffer()) {
     const VantrelSDKSlim::ExtendedButton_RV* video = claim ? claim->m_ClaimRV.Get() : nullptr;
     if (m_WantsVideo && !m_TriedVideo && tappable(video)) {
+      if (now - m_ShownAt < m_VideoAfter) return true;
       tap = "Claim RV Button";
       m_TriedVideo = true;
     } else if (tappable(screen->m_NoThanksButton.Get())) {

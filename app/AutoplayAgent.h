@@ -46,6 +46,8 @@ class AutoplayAgent : public engine::Component {
   bool m_WantsVideo = false;
   bool m_TriedVideo = false;
   double m_LastTap = -1e9;
+  double m_ShownAt = -1;
+  float m_VideoAfter = 0;  // real seconds into the showing before a wanted video is asked for
 };
 
 }  // namespace tilefall

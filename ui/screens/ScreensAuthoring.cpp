@@ -391,8 +391,8 @@ VantrelSDKSlim::ExtendedButton_RV* VideoButton(const Ui& ui, const char* name, S
   SceneNode* badge = ui.Rect("Video Badge", n, kLeft, {95, 10}, {118, 118});
   Ui::Picture(badge, "UI/Circle", Color(1, 1, 1, 0.95f));
   button->m_Images.emplace_back(Ui::Picture(ui.Rect("Video Icon", badge, kCentre, {4, 4}, {70, 70}), "UI/Icon_Video", kGreen));
-  SceneNode* text = ui.Rect("Label", n, kCentre, {labelX, 10}, {360, 150});
-  button->m_Texts.emplace_back(Ui::Label(text, label, 76, Color::White(), true));
+  SceneNode* text = ui.Rect("Label", n, kCentre, {labelX, 10}, {300, 150});
+  button->m_Texts.emplace_back(Ui::Label(text, label, 70, Color::White(), true));
   return button;
 }
 
@@ -472,12 +472,12 @@ void BuildLevelCompleted(const Ui& ui, SceneNode* registry) {
   Swing<VantrelSDKSlim::Scaler>(bigCoin, 0.8f)->FinalScale = {1.06f, 1.06f, 1};
 
   // The multiplier: a needle over the dial above the claim button; its sector sets the amount.
-  auto* claimButton = VideoButton(ui, "Claim RV Button", group, {0, 470}, "CLAIM", -20);
+  auto* claimButton = VideoButton(ui, "Claim RV Button", group, {0, 470}, "CLAIM", -50);
   SceneNode* claimNode = claimButton->Node();
   claimButton->DisableVisualOnClick = true;
   auto* claim = claimNode->AddComponent<VantrelSDKSlim::Button_ClaimMoney_RV_1>();
   claim->m_MultiplierAngles = menu.RV_MultiplierAngles;
-  SceneNode* coinGroup = CoinAmount(ui, "Coin Group Reward", claimNode, kRight, {-120, 10}, 86, "{0}");
+  SceneNode* coinGroup = CoinAmount(ui, "Coin Group Reward", claimNode, kRight, {-105, 10}, 74, "{0}");
   auto* coinPop = coinGroup->AddComponent<VantrelSDKSlim::Scaler>();
   coinPop->FinalScale = {1.18f, 1.18f, 1};
   coinPop->Duration = 0.12f;
@@ -523,6 +523,8 @@ void BuildLevelCompleted(const Ui& ui, SceneNode* registry) {
   swing->UpdateFrameIndependant = true;  // menus move while the game's clock stands
 
   auto* noThanks = QuietButton<VantrelSDKSlim::ExtendedButton_FadeAnim>(ui, "No Thanks Button", group, {0, 250}, "NO THANKS");
+  // The coins leave from a coin-sized spot in the middle of the words, not from the whole button.
+  ui.Rect("Collectable Icon", noThanks->Node(), kCentre, {0, 0}, {90, 90});
   noThanks->Node()->AddComponent<VantrelSDKSlim::Collectable::CollectableSender>()->m_AnimType =
       VantrelSDKSlim::Collectable::eCollectableSendAnimType::Level_Complete_No_Thanks;
 

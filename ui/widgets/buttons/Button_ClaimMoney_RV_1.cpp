@@ -85,10 +85,9 @@ void Button_ClaimMoney_RV_1::OnEnable() {
           if (auto* b = self.Get()) b->OnClaimInteractivityChanged(v, reason);
         });
   }
-  if (Rotator* needle = m_RewardArrowRotator.Get()) {
-    if (claimInteractable()) needle->RestartAnimation();
-    else needle->ResetValues();
-  }
+  // The needle's own animator resets it when it is enabled, which may come after this: the
+  // swing starts with the first frame.
+  m_StartNeedle = true;
   UpdateMoneyToReceivedRV();
 }
 
@@ -98,6 +97,13 @@ void Button_ClaimMoney_RV_1::OnDisable() {
 }
 
 void Button_ClaimMoney_RV_1::Update() {
+  if (m_StartNeedle) {
+    m_StartNeedle = false;
+    if (Rotator* needle = m_RewardArrowRotator.Get(); needle && !m_AwaitingVideo && !m_Paid) {
+      if (claimInteractable()) needle->RestartAnimation();
+      else needle->ResetValues();
+    }
+  }
   const ExtendedButton_RV* claim = m_ClaimRV.Get();
   if (!claim || m_AwaitingVideo || m_Paid) return;
   if (claim->Interactable || !claim->DisableVisualOnClick) CalculateMoneyToReceiveRV(true);

@@ -90,6 +90,7 @@ class Button_ClaimMoney_RV_1 : public engine::Component {
   bool m_AwaitingVideo = false;
   bool m_Paid = false;  // in this showing
   bool m_Cancelled = false;
+  bool m_StartNeedle = false;
 };
 
 }  // namespace VantrelSDKSlim
