@@ -54,6 +54,33 @@ TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {
   EXPECT_FALSE(fs::exists(dir / "a.json.tmp"));
 }
 
+// Each won level's screen pays through its buttons (its last one too), nothing is spent, and the
+// coins paid per level add up to the store's balance at the end.
+TEST_F(AutoplayBatchTest, TheCoinsPaidOnTheEndScreensAreTheBalance) {
+  const fs::path path = dir / "coins.json";
+  auto run = Tilefall("--headless --autoplay --levels 4 --seed 1 --report " + path.string());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto report = nlohmann::json::parse(ReadText(path));
+  long long sum = 0;
+  int wins = 0;
+  for (const auto& level : report["levels"]) {
+    ASSERT_TRUE(level.contains("coins"));
+    const int coins = level["coins"];
+    sum += coins;
+    if (level["result"] == "won") {
+      ++wins;
+      // One way out: "Lose Skin" nothing, "No Thanks" 90, the skin 180, the claim 180 to 360.
+      EXPECT_TRUE(coins == 0 || coins == 90 || coins == 180 || coins == 270 || coins == 360) << coins;
+    } else {
+      EXPECT_EQ(coins, 0);
+    }
+  }
+  ASSERT_GT(wins, 0);
+  EXPECT_EQ(report["coins_paid"], sum);
+  EXPECT_EQ(report["balance"], sum);
+  EXPECT_GT(sum, 0);
+}
+
 TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {
   struct Case {
     std::string args;
