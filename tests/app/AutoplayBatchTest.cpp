@@ -79,6 +79,20 @@ TEST_F(AutoplayBatchTest, TheCoinsPaidOnTheEndScreensAreTheBalance) {
   EXPECT_EQ(report["coins_paid"], sum);
   EXPECT_EQ(report["balance"], sum);
   EXPECT_GT(sum, 0);
+
+  // The trace names each payout once, when it is decided, with what decided it.
+  auto traced = Tilefall("--headless --autoplay --levels 4 --seed 1 --trace");
+  ASSERT_EQ(traced.exitCode, 0);
+  long long tracedSum = 0;
+  for (size_t at = traced.out.find("coins +"); at != std::string::npos; at = traced.out.find("coins +", at + 1)) {
+    const size_t end = traced.out.find('\n', at);
+    const std::string line = traced.out.substr(at, end - at);
+    tracedSum += std::stoll(line.substr(7));
+    EXPECT_TRUE(line.find(" No Thanks Button") != std::string::npos || line.find(" Get Skin Button") != std::string::npos ||
+                line.find(" LevelCompleted_ClaimRV") != std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(tracedSum, sum);
 }
 
 TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {
