@@ -100,6 +100,7 @@ void Screen_LevelCompleted::OnEnable() {
   m_Closing = m_Decided = m_SkinOffer = m_Filling = m_ClaimFinished = false;
   m_ClaimFinishedCount = 0;
   m_FillProgression = 0;
+  m_ShownPercent = -1;
   m_SkinItemName.clear();
   const VantrelSDKSlim::MenuVariablesEditor& menu = VantrelSDKSlim::MenuSettings();
   m_FillDuration = menu.LevelCompletedFillDuration;
