@@ -306,7 +306,6 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
                   options.Seed.value_or(engine::Random::EntropySeed()));
   auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
   standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
-  standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself
   scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();

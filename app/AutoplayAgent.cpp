@@ -15,6 +15,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneNode.h"
 #include "gameplay/level/LevelManager.h"
+#include "app/Game.h"
+#include "engine/time/Time.h"
 #include "input/InputManager.h"
 #include "app/Game.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +28,9 @@
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/Screen_Shop.h"
 #include "ui/widgets/shop/ShopTab.h"
+#include "ui/screens/Screen_LevelCompleted.h"
+#include "ui/widgets/buttons/Button_ClaimMoney_RV_1.h"
+#include "ui/widgets/buttons/ExtendedButton_RV.h"
 
 namespace tilefall {
 
@@ -108,6 +113,51 @@ void AutoplayAgent::playRevive() {
     m_NextTap = m_ScreenShown + kTapRetry;
     TapInterfaceObject("No Thanks Button", kTapFingerId);
   }
+}
+
+bool AutoplayAgent::playLevelCompleted() {
+  using VantrelSDKSlim::MenuManager;
+  MenuManager* menus = MenuManager::IsInstanceNull() ? nullptr : MenuManager::Instance();
+  auto* screen = menus ? menus->GetMenuScreen<Screen_LevelCompleted>() : nullptr;
+  const bool up = screen && screen->Node()->ActiveInHierarchy() && menus->IsScreenOpened("Screen_LevelCompleted");
+  if (!up) {
+    m_OnScreen = false;
+    m_ShownAt = -1;
+    return false;
+  }
+  if (!m_OnScreen) {  // a new showing: one draw decides whether a video is wanted
+    m_OnScreen = true;
+    m_WantsVideo = m_Random.Bool();
+    m_TriedVideo = false;
+    // A person taps somewhere in the needle's swing, not always at the same point of it.
+    m_VideoAfter = m_Random.Range(1.2f, 4.0f);
+  }
+  const engine::Time* time = engine::Time::Current();
+  const double now = time ? time->UnscaledTime() : 0;
+  if (m_ShownAt < 0) m_ShownAt = now;
+  const VantrelSDKSlim::Button_ClaimMoney_RV_1* claim = screen->m_ClaimRV.Get();
+  // A tap that found nothing (a fade, an advert over the screen) comes again after a while.
+  if (screen->IsDecided() || screen->IsFilling() || (claim && claim->IsAwaitingVideo()) || now - m_LastTap < 1.0)
+    return true;
+  auto tappable = [](const VantrelSDKSlim::ExtendedButton* b) {
+    return b && b->Node()->ActiveInHierarchy() && b->IsInteractable();
+  };
+  const char* tap = nullptr;
+  if (screen->Layout() == Screen_LevelCompleted::eLayout::FillComplete) {
+    if (tappable(screen->m_GetSkinButton.Get())) tap = "Get Skin Button";
+    else if (tappable(screen->m_LoseSkinButton.Get())) tap = "Lose Skin Button";
+  } else if (!screen->IsSkinOffer()) {
+    const VantrelSDKSlim::ExtendedButton_RV* video = claim ? claim->m_ClaimRV.Get() : nullptr;
+    if (m_WantsVideo && !m_TriedVideo && tappable(video)) {
+      if (now - m_ShownAt < m_VideoAfter) return true;
+      tap = "Claim RV Button";
+      m_TriedVideo = true;
+    } else if (tappable(screen->m_NoThanksButton.Get())) {
+      tap = "No Thanks Button";
+    }
+  }
+  if (tap && TapInterfaceObject(tap, kFingerId + 1)) m_LastTap = now;
+  return true;
 }
 
 void AutoplayAgent::press(engine::Vec3 direction) {
@@ -230,6 +280,10 @@ bool AutoplayAgent::visitShop() {
 }
 
 void AutoplayAgent::Update() {
+  if (playLevelCompleted()) {
+    release();
+    return;
+  }
   LevelManager* level = LevelManager::Instance();
   const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
   if (gm && gm->GameState == VantrelSDKSlim::eGameState::Idle) {

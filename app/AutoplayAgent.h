@@ -10,6 +10,9 @@
 // it, so the play's own draws stay as they were. Between levels, when it can pay for a random
 // unlock, it goes to the shop about half the times (a draw from that same source) and buys one
 // in a tab it can afford.
+// On the level-complete screen it taps its buttons: in about half the wins (a draw from the same
+// source per win) the video claim when a video is available, else "No Thanks"; at a full skin
+// fill the skin for a video when one is available, else "Lose Skin".
 #pragma once
 #include <string>
 #include <vector>
@@ -58,6 +61,8 @@ class AutoplayAgent : public engine::Component {
   bool m_VideoTapped = false;
   float m_ScreenShown = 0;  // real seconds the screen has been open
   float m_NextTap = 0;      // the same, when the next tap may come
+  // Plays the level-complete screen while it is up; false when it is not.
+  bool playLevelCompleted();
 
   bool m_Pressing = false;
   int m_IdlePress = 0;  // frames pressed without the player running
@@ -69,6 +74,14 @@ class AutoplayAgent : public engine::Component {
   int m_VisitFrames = 0;
   int m_WaitFrames = 0;
   bool m_SawUnlocking = false;
+
+  // The level-complete screen: one draw per showing, and the taps made on it.
+  bool m_OnScreen = false;
+  bool m_WantsVideo = false;
+  bool m_TriedVideo = false;
+  double m_LastTap = -1e9;
+  double m_ShownAt = -1;
+  float m_VideoAfter = 0;  // real seconds into the showing before a wanted video is asked for
 };
 
 }  // namespace tilefall

@@ -51,10 +51,12 @@ void BatchRecorder::OnEnable() {
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
   m_ShopToken = Screen_Shop::OnShopUnlock.Add([this](const Screen_Shop::ItemData& item, std::string_view, int price) {
-    LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+    LevelResult& level = currentLevel();
     level.Spent += price;
     level.Unlocked.push_back(item.Identifier());
   });
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Add(this, &BatchRecorder::onGameReset);
 }
 
 void BatchRecorder::OnDisable() {
@@ -67,11 +69,29 @@ void BatchRecorder::OnDisable() {
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
   Screen_Shop::OnShopUnlock.Remove(m_ShopToken);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Remove(this, &BatchRecorder::onGameReset);
+}
+
+LevelResult& BatchRecorder::currentLevel() {
+  if (m_Running) return m_Current;
+  return Results.empty() ? m_BeforeFirstLevel : Results.back();
+}
+
+void BatchRecorder::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  currentLevel().Coins += amount;
+}
+
+// The last level's end screen has paid and moved on: the batch is over.
+void BatchRecorder::onGameReset() {
+  if (!m_QuitOnReset) return;
+  m_QuitOnReset = false;
+  engine::Application::RequestQuit();
 }
 
 void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
   using VantrelSDKSlim::eAdTally;
-  LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+  LevelResult& level = currentLevel();
   switch (what) {
     case eAdTally::InterstitialShown: ++level.Interstitials; break;
     case eAdTally::RewardedShown: ++level.Rewarded; break;
@@ -89,6 +109,7 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Rewards = m_BeforeFirstLevel.Rewards;
     m_Current.Spent = m_BeforeFirstLevel.Spent;
     m_Current.Unlocked = m_BeforeFirstLevel.Unlocked;
+    m_Current.Coins = m_BeforeFirstLevel.Coins;
   }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
@@ -138,14 +159,17 @@ void BatchRecorder::finish(bool won) {
   Results.push_back(m_Current);
   std::printf("%s\n", SummaryLine(m_Current).c_str());
   std::fflush(stdout);
+  m_EndedAt = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
   if (Done()) {
-    engine::Application::RequestQuit();
+    // A won level's screen pays its coins and then resets the game; the batch ends there.
+    if (won) m_QuitOnReset = true;
+    else engine::Application::RequestQuit();
     return;
   }
-  // The next level after a moment, as a development-build reset would (an engine timer: the
-  // reset's kill of all tweens cannot cancel it). A lost level goes on through its screen's
-  // restart, which the agent taps; this is only the fallback should nobody go on.
-  TF_INVOKE(this, nextLevel, won ? 1.0f : kLostFallbackSeconds);
+  // A won level goes on through its screen's buttons. A lost one goes on through its screen's
+  // restart, which the agent taps; after a while, as a development-build reset would (an engine
+  // timer: the reset's kill of all tweens cannot cancel it), should nobody go on.
+  if (!won) TF_INVOKE(this, nextLevel, kLostFallbackSeconds);
 }
 
 void BatchRecorder::nextLevel() {
@@ -156,6 +180,17 @@ void BatchRecorder::nextLevel() {
 }
 
 void BatchRecorder::Update() {
+  // An end that nobody ends (no screen, or one stuck) must not hold the batch for ever.
+  const double now = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
+  if (m_Ended && !m_Running && now - m_EndedAt > EndTimeLimit) {
+    m_EndedAt = now;
+    if (m_QuitOnReset) {
+      m_QuitOnReset = false;
+      engine::Application::RequestQuit();
+      return;
+    }
+    nextLevel();
+  }
   if (m_Running && Now() - m_StartedAt > LevelTimeLimit) {
     GameManagerBase* gm = GameManagerBase::Instance();
     // A decided win is on its way to the finish (the dance, then the completion): let it arrive.
@@ -209,13 +244,15 @@ nlohmann::ordered_json OwnedSkins() {
 
 }  // namespace
 
-std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
+std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results, int balance) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
   int interstitials = 0, rewarded = 0, watched = 0, rewards = 0, spent = 0;
+  long long coinsPaid = 0;
   for (const LevelResult& r : results) {
     spent += r.Spent;
+    coinsPaid += r.Coins;
     interstitials += r.Interstitials;
     rewarded += r.Rewarded;
     watched += r.RewardedWatched;
@@ -239,7 +276,8 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"rewards", r.Rewards},
                       {"revived", r.Revived},
                       {"spent", r.Spent},
-                      {"unlocked", r.Unlocked}});
+                      {"unlocked", r.Unlocked},
+                      {"coins", r.Coins}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;
@@ -248,6 +286,8 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
   report["spent"] = spent;
   report["skins"] = OwnedSkins();
   report["ads_config"] = AdsConfig();
+  report["balance"] = balance;
+  report["coins_paid"] = coinsPaid;
   return report.dump(2) + "\n";
 }
 
@@ -269,7 +309,10 @@ int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   if (options.ReportPath.empty()) return 0;
   // The path was checked before the batch; what fails now (a full disk) fails the run as a
   // screenshot's write does.
-  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results))) {
+  const VantrelSDKSlim::StorageManagerBase* storage =
+      VantrelSDKSlim::StorageManagerBase::IsInstanceNull() ? nullptr : VantrelSDKSlim::StorageManagerBase::Instance();
+  const int balance = storage ? storage->GetCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin) : 0;
+  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results, balance))) {
     std::fprintf(stderr, "tilefall: --report: %s\n", failed->c_str());
     return 1;
   }

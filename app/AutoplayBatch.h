@@ -14,7 +14,10 @@ class Character;
 enum class eRoundState : int32_t;
 namespace VantrelSDKSlim {
 enum class eAdTally;
+namespace Collectable {
+enum class eCollectableType : int32_t;
 }
+}  // namespace VantrelSDKSlim
 
 namespace engine {
 class Engine;
@@ -46,6 +49,7 @@ struct LevelResult {
   // Shop purchases made during the level or on the way to the next one.
   int Spent = 0;                      // coins
   std::vector<std::string> Unlocked;  // identifiers of the items unlocked
+  int Coins = 0;            // coins paid out during the level or on its end screens
 };
 
 // Watches the game's events and keeps one result per level.
@@ -54,6 +58,7 @@ class BatchRecorder : public engine::Component {
   static constexpr float kLostFallbackSeconds = 5;  // a lost level left waiting is reset then
   int LevelsWanted = 1;
   double LevelTimeLimit = 300;  // game seconds; a level still running then counts as lost
+  double EndTimeLimit = 120;    // real seconds a level may wait at its end before the batch resets it
   std::vector<LevelResult> Results;
 
   void OnEnable() override;
@@ -75,6 +80,10 @@ class BatchRecorder : public engine::Component {
   void onKicked(::Character* who, float value);
   void onBotFell() { ++m_Current.BotsFallen; }
   void onAdTally(VantrelSDKSlim::eAdTally what);
+  void onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType type, int amount);
+  void onGameReset();
+  // The level that hears what happens now: the running one, else the last with a result.
+  LevelResult& currentLevel();
   void finish(bool won);
   void nextLevel();
 
@@ -84,6 +93,8 @@ class BatchRecorder : public engine::Component {
   double m_StartedAt = 0;
   LevelResult m_BeforeFirstLevel;  // adverts before any level started, counted in the first
   engine::EventToken m_ShopToken = 0;
+  double m_EndedAt = 0;
+  bool m_QuitOnReset = false;  // the last level was won: its screen pays, then resets the game
 };
 
 // Runs after the camera brain has placed the real camera (and shaken it) for the frame.
@@ -95,8 +106,10 @@ class CameraProbe : public engine::Component {
 };
 
 // The report as the batch writes it (byte-identical for the same seed and a fresh store): the
-// levels, the advert and shop totals ("spent", and "skins": the items owned at its writing), and "ads_config", the remote advert values in force at its writing.
-std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results);
+// levels, the advert and shop totals ("spent", and "skins": the items owned at its writing),
+// "ads_config", the remote advert values in force at its writing, the stored coins at the end
+// ("balance") and the coins paid out ("coins_paid").
+std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results, int balance = 0);
 std::string SummaryLine(const LevelResult& r);
 // Runs the batch on an engine whose scene is loaded; returns the process exit code. A batch that
 // --frames stops early says so and reports the levels it played.

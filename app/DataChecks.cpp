@@ -1,4 +1,5 @@
 #include "app/DataChecks.h"
+#include "ui/menus/MenuVariablesEditor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,6 +100,9 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
                  "the theme bar shows one mark per level of a theme, so it must equal m_ThemesLevelChange (" +
                      std::to_string(levelThemes.m_ThemesLevelChange) + "), got " +
                      std::to_string(levelThemes.ChangeLevelPeriod));
+  // The level-complete screen's dial: a needle over no sector would always pay x2.
+  if (auto f = VantrelSDKSlim::MultiplierAnglesFault(cfg->Menus.RV_MultiplierAngles))
+    return Fault(store, gc, "$.Menus." + f->Field, f->Message);
   // The heads-up counter and every coin send use the Coin type; its record gives the icon and the
   // starting amount.
   if (!cfg->HUD.CollectableData.count(VantrelSDKSlim::Collectable::eCollectableType::Coin))

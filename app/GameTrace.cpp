@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "currency/PayoutReason.h"
 #include "ads/AdsManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
@@ -62,6 +63,7 @@ void GameTrace::OnEnable() {
   });
   VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Add(this, &GameTrace::onRateUsShown);
   VantrelSDKSlim::CrossPromoVid::OnShown.Add(this, &GameTrace::onCrossPromoShown);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &GameTrace::onPayoutBooked);
 }
 
 void GameTrace::OnDisable() {
@@ -81,6 +83,13 @@ void GameTrace::OnDisable() {
   Screen_Shop::OnShopUnlock.Remove(m_ShopUnlockToken);
   VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Remove(this, &GameTrace::onRateUsShown);
   VantrelSDKSlim::CrossPromoVid::OnShown.Remove(this, &GameTrace::onCrossPromoShown);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &GameTrace::onPayoutBooked);
+}
+
+// Once per payout, when it is decided (booked); the landings that follow are not traced.
+void GameTrace::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  const std::string_view reason = VantrelSDKSlim::Collectable::PayoutReason::Current();
+  engine::Log::Trace("coins +" + std::to_string(amount) + " " + std::string(reason.empty() ? "unnamed" : reason));
 }
 
 void GameTrace::AnalyticsLine(const sdk::analytics::EventNote& note) {

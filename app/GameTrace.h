@@ -8,6 +8,7 @@
 #include "engine/base/Math.h"
 
 #include "core/GameManagerBase.h"
+#include "core/eCollectableType.h"
 #include "engine/scene/Component.h"
 #include "sdk/analytics/AnalyticsLog.h"
 
@@ -56,6 +57,7 @@ class GameTrace : public engine::Component {
   void onAdEvent(std::string_view line);
   void onRateUsShown(int level);
   void onCrossPromoShown();
+  void onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType i_Type, int i_Amount);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

@@ -294,6 +294,10 @@ void Image::FillTriangles(std::vector<Vec2>& out) const {
   };
   float amount = Fill == FillMethod::None ? 1.0f : Clamp01(FillAmount);
   if (amount <= 0) return;
+  if (Fill == FillMethod::Vertical) {
+    out.insert(out.end(), {{0, 0}, {0, amount}, {1, amount}, {0, 0}, {1, amount}, {1, 0}});
+    return;
+  }
   if (Fill != FillMethod::Radial360 || amount >= 1) {
     quad(Fill == FillMethod::Horizontal ? amount : 1.0f);
     return;

@@ -132,7 +132,7 @@ class Graphic : public Component {
 // Horizontal fill (the grid is cut at FillAmount across); Radial360 draws it whole.
 class Image : public Graphic {
  public:
-  enum class FillMethod { None, Horizontal, Radial360 };
+  enum class FillMethod { None, Horizontal, Radial360, Vertical };  // Vertical fills from the bottom
   std::string Sprite;  // sprite asset name
   // When set, drawn instead of Sprite (a video's frames, times Tint); nothing until its first frame.
   std::shared_ptr<const StreamingTexture> Stream;

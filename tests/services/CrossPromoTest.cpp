@@ -60,7 +60,6 @@ class CrossPromoGame : public tilefall::testing::GameFixture {
     Frames(3);
     if (auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>()) {
       standIns->TapStartScreen = false;
-      standIns->GoOnAfterEnd = false;
     }
     UntilSplashIsGone();
   }

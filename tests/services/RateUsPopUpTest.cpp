@@ -185,7 +185,6 @@ TEST_F(RateUsPopUpTest, ItDrawsAboveTheMenusAndBelowTheFlyingCoinsAndTakesTheTap
     return n && n->GetComponent<engine::Canvas>() ? n->GetComponent<engine::Canvas>()->SortingOrder : -99999;
   };
   EXPECT_GT(order("Rate Us Canvas"), order("MenuScreens"));
-  EXPECT_GT(order("Rate Us Canvas"), order("Level End Message"));
   EXPECT_LT(order("Rate Us Canvas"), order("Collectable Fly Canvas"));
 
   Seconds(3);  // past the splash, the start screen takes taps

@@ -1000,6 +1000,22 @@ def shop_images():
     return out
 
 
+# ---------------------------------------------------------------- level-complete screen
+
+def ui_disc():
+    """A flat white disc: tinted and radially filled into the multiplier dial's sectors."""
+    img, d = big(256)
+    d.ellipse([2 * S, 2 * S, 254 * S, 254 * S], fill=WHITE)
+    return small(img, 256)
+
+
+def icon_video():
+    c = Canvas(128)
+    c.rrect(14, 34, 86, 94, 12, WHITE, width=0)
+    c.poly([(90, 56), (116, 40), (116, 88), (90, 72)], WHITE, width=0)
+    return icon_finish(c)
+
+
 def all_images():
     out = {}
     for folder, pics in PICTURES.items():
@@ -1015,6 +1031,8 @@ def all_images():
     for name, fn in UI.items():
         out[f"UI/{name}.png"] = fn()
     out.update(shop_images())
+    out["UI/Disc.png"] = ui_disc()
+    out["UI/Icon_Video.png"] = icon_video()
     return out
 
 

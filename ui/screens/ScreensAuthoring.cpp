@@ -19,6 +19,7 @@
 #include "core/ConfigSections.h"
 #include "core/ExtensionMethods.h"
 #include "gameplay/CustomizationParametersEditor.h"
+#include "ui/menus/MenuVariablesEditor.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/scene/PrefabRegistry.h"
 #include "engine/scene/Scene.h"
@@ -35,12 +36,15 @@
 #include "ui/screens/Screen_LevelFailed.h"
 #include "ui/screens/Screen_LevelFailedwithRevive.h"
 #include "ui/screens/Screen_Game.h"
+#include "ui/screens/Screen_LevelCompleted.h"
 #include "ui/screens/Screen_Settings.h"
 #include "ui/screens/Screen_Welcome.h"
 #include "ui/screens/ThemeProgressBar.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/animators/AnchorMover.h"
+#include "ui/widgets/animators/Rotator.h"
 #include "ui/widgets/animators/Scaler.h"
+#include "ui/widgets/buttons/Button_ClaimMoney_RV_1.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
 #include "ui/widgets/buttons/ExtendedButton_FadeAnim.h"
 #include "ui/widgets/buttons/ExtendedButton_RV.h"
@@ -129,15 +133,15 @@ class Ui {
     return text;
   }
   // A chunky button: a soft shadow, the tinted body with its darker lip, and a label.
-  VantrelSDKSlim::ExtendedButton* Button(const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size,
-                                         Color body, const char* labelName, const std::string& label,
-                                         int fontSize) const {
+  template <class B = VantrelSDKSlim::ExtendedButton>
+  B* Button(const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size, Color body,
+            const char* labelName, const std::string& label, int fontSize) const {
     SceneNode* shadow = Rect("Shadow", parent, anchor, position + Vec2{0, -10}, size + Vec2{24, 24});
     Rounded(shadow, "UI/Shadow", Color(0, 0, 0, 0.35f), size.y * 0.45f);
     SceneNode* n = Rect(name, parent, anchor, position, size);
     engine::Image* target = Rounded(n, "UI/Button", body, size.y * 0.4f);
     target->RaycastTarget = true;
-    auto* button = n->AddComponent<VantrelSDKSlim::ExtendedButton>();
+    auto* button = n->AddComponent<B>();
     button->TargetGraphic = target;
     if (labelName) {
       SceneNode* text = Stretch(labelName, n);
@@ -434,6 +438,209 @@ void BuildLevelFailed(const Ui& ui, SceneNode* registry) {
   Swing<VantrelSDKSlim::Scaler>(pill, 0.6f)->FinalScale = {1.07f, 1.07f, 1};
 }
 
+// The level-complete screen. Its veil leaves the top band clear, so the coin counter the coins
+// fly to stays in sight; confetti and the unlock sparkles are UI particles drawn over the panel.
+namespace lc {
+constexpr Color kGold{1.0f, 0.84f, 0.22f, 1};
+constexpr Color kShade{0.08f, 0.06f, 0.16f, 0.72f};
+// The dial's sectors, from the left: x2, x3, x4 and so on, as the menu section lays them out.
+constexpr Color kSectorColours[] = {{0.3f, 0.78f, 0.3f, 1}, {0.22f, 0.58f, 0.98f, 1}, {0.62f, 0.36f, 0.95f, 1},
+                                    {1.0f, 0.45f, 0.3f, 1}};
+constexpr Color kConfettiColours[] = {{1.0f, 0.36f, 0.42f, 1}, {1.0f, 0.84f, 0.22f, 1}, {0.3f, 0.8f, 0.95f, 1},
+                                      {0.45f, 0.9f, 0.4f, 1}, {0.8f, 0.45f, 1.0f, 1}};
+}  // namespace lc
+
+// A coin and its amount, as a sender shows them ("Collectable Icon", "Collectable Text").
+SceneNode* CoinAmount(const Ui& ui, const char* name, SceneNode* parent, Vec2 anchor, Vec2 position, float height,
+                      const char* format) {
+  SceneNode* group = ui.Rect(name, parent, anchor, position, {height * 3.2f, height});
+  Ui::Picture(ui.Rect("Collectable Icon", group, kCentre, {-height * 0.9f, 0}, {height * 0.9f, height * 0.9f}), "Coin",
+              Color::White());
+  SceneNode* text = ui.Rect("Collectable Text", group, kCentre, {height * 0.55f, 0}, {height * 2.0f, height});
+  Ui::Label(text, format, static_cast<int>(height * 0.72f), Color::White(), true);
+  return group;
+}
+
+// A text-only button that fades in late ("No Thanks", "Lose Skin").
+template <class B>
+B* QuietButton(const Ui& ui, const char* name, SceneNode* parent, Vec2 position, const char* label) {
+  SceneNode* n = ui.Rect(name, parent, kBottom, position, {560, 120});
+  Ui::Picture(n, "", Color::Clear())->RaycastTarget = true;
+  auto* button = n->AddComponent<B>();
+  button->TargetGraphic = n->GetComponent<engine::Image>();
+  button->m_CanvasGroup = n->AddComponent<engine::CanvasGroup>();
+  button->m_Texts.emplace_back(Ui::Label(ui.Stretch("Label", n), label, 62, Color(1, 1, 1, 0.92f), true));
+  return button;
+}
+
+// A green reward-video pill with the video mark.
+VantrelSDKSlim::ExtendedButton_RV* VideoButton(const Ui& ui, const char* name, SceneNode* parent, Vec2 position,
+                                               const char* label, float labelX) {
+  auto* button = ui.Button<VantrelSDKSlim::ExtendedButton_RV>(name, parent, kBottom, position, {640, 180}, kGreen,
+                                                              nullptr, "", 0);
+  SceneNode* n = button->Node();
+  button->m_CanvasGroup = n->AddComponent<engine::CanvasGroup>();
+  SceneNode* badge = ui.Rect("Video Badge", n, kLeft, {95, 10}, {118, 118});
+  Ui::Picture(badge, "UI/Circle", Color(1, 1, 1, 0.95f));
+  button->m_Images.emplace_back(Ui::Picture(ui.Rect("Video Icon", badge, kCentre, {4, 4}, {70, 70}), "UI/Icon_Video", kGreen));
+  SceneNode* text = ui.Rect("Label", n, kCentre, {labelX, 10}, {300, 150});
+  button->m_Texts.emplace_back(Ui::Label(text, label, 70, Color::White(), true));
+  return button;
+}
+
+void BuildLevelCompleted(const Ui& ui, SceneNode* registry) {
+  const VantrelSDKSlim::MenuVariablesEditor& menu = VantrelSDKSlim::MenuSettings();
+  SceneNode* group = nullptr;
+  auto* screen = ui.Screen<Screen_LevelCompleted>("Screen_LevelCompleted", registry, group);
+  screen->DefaultAnimateOnOpen = true;
+  screen->DefaultAnimateOnClose = true;
+
+  SceneNode* veil = ui.Stretch("Veil", group);
+  auto* veilRect = veil->GetComponent<engine::UiRect>();
+  veilRect->SizeDelta = {0, -260};
+  veilRect->AnchoredPosition = {0, -130};
+  Ui::Picture(veil, "", Color(0.05f, 0.03f, 0.12f, 0.55f))->RaycastTarget = true;
+
+  Ui::Label(ui.Rect("Title Level", group, kTop, {0, -330}, {960, 160}), "LEVEL 1", 124, Color::White(), true);
+  Ui::Label(ui.Rect("Title Complete", group, kTop, {0, -470}, {960, 120}), "COMPLETE!", 92, lc::kGold, true);
+  SceneNode* newSkin = ui.Rect("Title New Skin", group, kTop, {0, -400}, {960, 160});
+  Ui::Label(newSkin, "NEW SKIN!", 124, lc::kGold, true);
+  auto* newSkinPulse = Swing<VantrelSDKSlim::Scaler>(newSkin, 0.55f);
+  newSkinPulse->FinalScale = {1.08f, 1.08f, 1};
+
+  // The skin to earn: its dark silhouette, filled from the bottom with the skin's colours.
+  SceneNode* progress = ui.Rect("Skin Fill Progress Root", group, kCentre, {0, 200}, {600, 620});
+  Ui::Picture(ui.Rect("Glow", progress, kCentre, {0, 40}, {560, 560}), "UI/Disc", Color(1, 1, 1, 0.12f));
+  Ui::Picture(ui.Rect("Reward Skin Silhouette", progress, kCentre, {0, 40}, {460, 460}), "", lc::kShade);
+  engine::Image* fill = Ui::Picture(ui.Rect("Reward Skin Fill", progress, kCentre, {0, 40}, {460, 460}), "", Color::White());
+  fill->Fill = engine::Image::FillMethod::Vertical;
+  fill->FillAmount = 0;
+  Ui::Label(ui.Rect("Fill Progression Text", progress, kCentre, {0, -270}, {400, 110}), "0%", 92, Color::White(), true);
+
+  SceneNode* complete = ui.Rect("Skin Fill Complete Root", group, kCentre, {0, 200}, {600, 620});
+  auto* idle = ui.Rect("Unlock Skin Particles Idle", complete, kCentre, {0, 40}, {10, 10})->AddComponent<engine::UiParticles>();
+  idle->Sprite = "UI/Icon_Star";
+  idle->Tint = lc::kGold;
+  idle->MaxParticles = 24;
+  idle->StartLifetime = {1.6f, 2.6f};
+  idle->StartSize = {26, 44};
+  idle->StartSpeed = {60, 150};
+  idle->Gravity = {0, 0};
+  idle->ConeAngle = 180;
+  idle->ConeRadius = 200;
+  idle->SpinMax = 90;
+  idle->FadeOut = 0.6f;
+  idle->RaycastTarget = false;
+  SceneNode* glow = ui.Rect("Reward Skin Silhouette Complete", complete, kCentre, {0, 40}, {540, 540});
+  Ui::Picture(glow, "", Color(1, 0.95f, 0.7f, 0.45f));
+  auto* glowPulse = Swing<VantrelSDKSlim::Scaler>(glow, 0.7f);
+  glowPulse->PlayOnEnable = false;  // the screen starts it with the full fill
+  glowPulse->FinalScale = {1.08f, 1.08f, 1};
+  Ui::Picture(ui.Rect("Reward Skin Fill Complete", complete, kCentre, {0, 40}, {480, 480}), "", Color::White());
+  auto* burst = ui.Rect("Unlock Skin Particles", complete, kCentre, {0, 40}, {10, 10})->AddComponent<engine::UiParticles>();
+  burst->Sprite = "UI/Icon_Star";
+  burst->Tint = lc::kGold;
+  burst->MaxParticles = 36;
+  burst->StartLifetime = {0.7f, 1.3f};
+  burst->StartSize = {30, 56};
+  burst->StartSpeed = {380, 760};
+  burst->Gravity = {0, -300};
+  burst->ConeAngle = 180;
+  burst->ConeRadius = 60;
+  burst->SpinMax = 240;
+  burst->EndSizeFactor = 0.4f;
+  burst->RaycastTarget = false;
+  CoinAmount(ui, "Reward Coins", complete, kCentre, {0, -290}, 100, "+{0}")
+      ->AddComponent<VantrelSDKSlim::Collectable::CollectableSender>()
+      ->m_AnimType = VantrelSDKSlim::Collectable::eCollectableSendAnimType::Level_Complete_Claim;
+
+  // Nothing left to earn: a heap of coins.
+  SceneNode* cash = ui.Rect("Cash Root", group, kCentre, {0, 200}, {600, 620});
+  Ui::Picture(ui.Rect("Glow", cash, kCentre, {0, 20}, {560, 560}), "UI/Disc", Color(1, 1, 1, 0.12f));
+  Ui::Picture(ui.Rect("Coin Back Left", cash, kCentre, {-130, -30}, {230, 230}), "Coin", Color::White());
+  Ui::Picture(ui.Rect("Coin Back Right", cash, kCentre, {130, -30}, {230, 230}), "Coin", Color::White());
+  SceneNode* bigCoin = ui.Rect("Coin Front", cash, kCentre, {0, 60}, {320, 320});
+  Ui::Picture(bigCoin, "Coin", Color::White());
+  Swing<VantrelSDKSlim::Scaler>(bigCoin, 0.8f)->FinalScale = {1.06f, 1.06f, 1};
+
+  // The multiplier: a needle over the dial above the claim button; its sector sets the amount.
+  auto* claimButton = VideoButton(ui, "Claim RV Button", group, {0, 470}, "CLAIM", -50);
+  SceneNode* claimNode = claimButton->Node();
+  claimButton->DisableVisualOnClick = true;
+  auto* claim = claimNode->AddComponent<VantrelSDKSlim::Button_ClaimMoney_RV_1>();
+  claim->m_MultiplierAngles = menu.RV_MultiplierAngles;
+  SceneNode* coinGroup = CoinAmount(ui, "Coin Group Reward", claimNode, kRight, {-105, 10}, 74, "{0}");
+  auto* coinPop = coinGroup->AddComponent<VantrelSDKSlim::Scaler>();
+  coinPop->FinalScale = {1.18f, 1.18f, 1};
+  coinPop->Duration = 0.12f;
+  coinPop->LoopCount = 1;
+  coinPop->LoopType = engine::LoopType::Yoyo;
+  coinPop->UpdateFrameIndependant = true;
+  claimNode->AddComponent<VantrelSDKSlim::Collectable::CollectableSender>()->m_AnimType =
+      VantrelSDKSlim::Collectable::eCollectableSendAnimType::Level_Complete_Claim;
+
+  SceneNode* dial = ui.Rect("Multiplier Dial", claimNode, kTop, {0, 14}, {0, 0});
+  const std::vector<float>& angles = menu.RV_MultiplierAngles;
+  constexpr float kRadius = 250;
+  if (angles.size() >= 2) {
+    const float span = angles.front() - angles.back();
+    SceneNode* rim = ui.Rect("Dial Rim", dial, kCentre, {0, 0}, {kRadius * 2 + 28, kRadius * 2 + 28});
+    rim->SetLocalEulerAngles({0, 0, angles.front() + 3});
+    engine::Image* rimImage = Ui::Picture(rim, "UI/Disc", kInk);
+    rimImage->Fill = engine::Image::FillMethod::Radial360;
+    rimImage->FillAmount = (span + 6) / 360.0f;
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+      const std::string name = "Sector x" + std::to_string(i + 2);
+      SceneNode* wedge = ui.Rect(name.c_str(), dial, kCentre, {0, 0}, {kRadius * 2, kRadius * 2});
+      wedge->SetLocalEulerAngles({0, 0, angles[i]});
+      engine::Image* w = Ui::Picture(wedge, "UI/Disc", lc::kSectorColours[i % std::size(lc::kSectorColours)]);
+      w->Fill = engine::Image::FillMethod::Radial360;
+      w->FillAmount = (angles[i] - angles[i + 1] - 1.2f) / 360.0f;  // a thin gap between sectors
+      const float mid = (angles[i] + angles[i + 1]) * 0.5f * 3.14159265f / 180.0f;
+      const std::string label = "x" + std::to_string(i + 2);
+      SceneNode* text = ui.Rect(("Label " + label).c_str(), dial, kCentre,
+                                {-std::sin(mid) * kRadius * 0.68f, std::cos(mid) * kRadius * 0.68f}, {150, 90});
+      Ui::Label(text, label, 64, Color::White(), true);
+    }
+  }
+  SceneNode* needle = ui.Rect("Reward Arrow", dial, kCentre, {0, 0}, {0, 0});
+  Ui::Rounded(ui.Rect("Needle", needle, kCentre, {0, kRadius * 0.5f}, {30, kRadius + 10}), "UI/Panel", Color::White(), 14);
+  Ui::Picture(ui.Rect("Hub", needle, kCentre, {0, 0}, {74, 74}), "UI/Disc", kInk);
+  Ui::Picture(ui.Rect("Hub Face", needle, kCentre, {0, 0}, {50, 50}), "UI/Disc", Color::White());
+  needle->SetLocalEulerAngles({0, 0, menu.RV_NeedleSwingAngle});
+  auto* swing = needle->AddComponent<VantrelSDKSlim::Rotator>();
+  swing->FinalLocalRotation = {0, 0, -2 * menu.RV_NeedleSwingAngle};
+  swing->LoopCount = -1;
+  swing->LoopType = engine::LoopType::Yoyo;
+  swing->UpdateFrameIndependant = true;  // menus move while the game's clock stands
+
+  auto* noThanks = QuietButton<VantrelSDKSlim::ExtendedButton_FadeAnim>(ui, "No Thanks Button", group, {0, 250}, "NO THANKS");
+  // The coins leave from a coin-sized spot in the middle of the words, not from the whole button.
+  ui.Rect("Collectable Icon", noThanks->Node(), kCentre, {0, 0}, {90, 90});
+  noThanks->Node()->AddComponent<VantrelSDKSlim::Collectable::CollectableSender>()->m_AnimType =
+      VantrelSDKSlim::Collectable::eCollectableSendAnimType::Level_Complete_No_Thanks;
+
+  VideoButton(ui, "Get Skin Button", group, {0, 470}, "GET IT", 30);
+  QuietButton<VantrelSDKSlim::ExtendedButton_FadeAnim>(ui, "Lose Skin Button", group, {0, 250}, "LOSE IT");
+
+  // Confetti shot up from above the title, falling over everything on the screen.
+  for (int i = 0; i < 5; ++i) {
+    SceneNode* n = ui.Rect("Confetti", group, kTop, {-400.0f + 200.0f * static_cast<float>(i), -260}, {10, 10});
+    auto* c = n->AddComponent<engine::UiParticles>();
+    c->Tint = lc::kConfettiColours[i];
+    c->MaxParticles = 48;
+    c->StartLifetime = {2.2f, 3.4f};
+    c->StartSize = {16, 30};
+    c->StartSpeed = {500, 1300};
+    c->Gravity = {0, -700};
+    c->ConeAngle = 40;
+    c->ConeRadius = 60;
+    c->SpinMax = 420;
+    c->FadeOut = 0.25f;
+    c->RaycastTarget = false;
+  }
+}
+
 // The development counter's text: frames per second of the last window and the frame time,
 // rewritten only when the window's value changes.
 class FrameTimeLabel : public engine::Component {
@@ -708,6 +915,7 @@ SceneNode* BuildMenuScreens(engine::Scene& scene) {
   BuildShopScreen(scene, canvas);
   if (SceneNode* welcome = VantrelSDKSlim::ExtensionMethods::FindDeepChild(canvas, "Screen_Welcome"))
     BuildShopEntry(scene, VantrelSDKSlim::ExtensionMethods::FindDeepChild(welcome, "Canvas Group"));
+  BuildLevelCompleted(ui, canvas);
   // The registry files every screen under it when it wakes; screens start hidden.
   canvas->AddComponent<VantrelSDKSlim::MenuManagerV1::MenuScreensRefs>();
   for (int i = 0; i < canvas->ChildCount(); ++i) canvas->GetChild(i)->SetActive(false);

@@ -41,6 +41,8 @@ TEST(ImageFillTest, VisibleAreaFollowsTheFillAmount) {
       {Image::FillMethod::Radial360, 0.125f, 0.125f}, {Image::FillMethod::Radial360, 0.3f, 0.25f + std::tan(18 * kDeg2Rad) / 8},
       {Image::FillMethod::Radial360, 0.5f, 0.5f},  {Image::FillMethod::Radial360, 0.9f, 1 - std::tan(36 * kDeg2Rad) / 8},
       {Image::FillMethod::Radial360, 1, 1},        {Image::FillMethod::Radial360, -1, 0},
+      {Image::FillMethod::Vertical, 0.4f, 0.4f},   {Image::FillMethod::Vertical, 2, 1},
+      {Image::FillMethod::Vertical, -0.5f, 0},
   };
   Image img;
   std::vector<Vec2> tris;
@@ -60,6 +62,18 @@ TEST(ImageFillTest, VisibleAreaFollowsTheFillAmount) {
   img.FillClockwise = false;
   img.FillTriangles(tris);
   for (Vec2 p : tris) EXPECT_LE(p.x, 0.5f + 1e-5f) << "counter-clockwise goes to the left";
+  // A vertical fill grows from the bottom edge, across the whole width.
+  img.Fill = Image::FillMethod::Vertical;
+  img.FillAmount = 0.3f;
+  img.FillTriangles(tris);
+  float left = 1, right = 0;
+  for (Vec2 p : tris) {
+    EXPECT_LE(p.y, 0.3f + 1e-5f) << "nothing above the fill line";
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 1);
 }
 
 TEST(GraphicColourTest, GroupAlphaMultipliesDownAndStateTintStacksOnTint) {
