@@ -88,7 +88,7 @@ TEST_F(NullRendererTest, ASkyMaterialFreedByTheLibraryReadsAsNoSky) {
   Material* sky = MaterialLibrary::Instance().GetOrCreate("Sky");
   sky->SetColor("_Color", Color{0.1f, 0.2f, 0.3f, 1});
   RenderSettings::Current().Skybox = sky;
-  Mesh("Box", "Tile");
+  Mesh("Box", "");  // no material of its own: the library's clear frees only the sky
   scene.Load();
   renderer.Render(64, 64, 0);
   MaterialLibrary::Instance().Clear();
