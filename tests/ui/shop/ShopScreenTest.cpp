@@ -135,6 +135,46 @@ TEST_F(ShopScreenTest, ARandomUnlockTakesItsCoinsOnlyWhenItLandsAndHopsNeverRepe
   EXPECT_TRUE(Screen()->m_CloseButton->Interactable);
 }
 
+TEST_F(ShopScreenTest, AnUnlockButtonHiddenAndShownAgainStillBuys) {
+  struct Case {
+    const char* name;
+    void (*hideAndShow)(ShopButtonsController*, ShopTabController*);
+  } cases[] = {
+      {"a video item previewed, then let go",
+       [](ShopButtonsController* buttons, ShopTabController*) {
+         const ItemData& video = ShopManager::Instance()->GetItems(eItemType::Skin)[4];  // Skin_Common_4
+         ShopManager::Instance()->SelectItem(video, true);
+         EXPECT_FALSE(buttons->m_UnlockCashRandomButton->Node()->ActiveSelf());
+         ASSERT_TRUE(buttons->m_LoseFocusButton) << "a tap beside the buttons reaches nobody";
+         buttons->m_LoseFocusButton->OnPointerClick(engine::PointerEventData{});
+       }},
+      {"a tab emptied, then another chosen",
+       [](ShopButtonsController* buttons, ShopTabController* tabs) {
+         for (const ItemData* item : tabs->ActiveTab()->Items())
+           if (item->Index != 0 && item->UnlockMethod == eItemUnlockMethod::Random) ShopManager::Instance()->UnlockItem(*item);
+         EXPECT_FALSE(buttons->m_UnlockCashRandomButton->Node()->ActiveSelf());
+         tabs->m_AllTabs[1]->m_TabButton->OnPointerClick(engine::PointerEventData{});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorageManager::Instance()->SetCurrentLevel(20);
+    SetCoins(5000);
+    Open();
+    c.hideAndShow(Buttons(), Tabs());
+    ExtendedButton* buy = Buttons()->m_UnlockCashRandomButton.Get();
+    ASSERT_TRUE(buy->Node()->ActiveInHierarchy());
+    ASSERT_TRUE(buy->IsInteractable());
+    buy->OnPointerClick(engine::PointerEventData{});
+    EXPECT_TRUE(Screen()->IsUnlocking()) << "the tap reached nobody";
+    while (Screen()->IsUnlocking()) Frames(1);
+    EXPECT_EQ(unlocks.size(), 1u);
+    unlocks.clear();
+    Screen()->Close(false);
+    Frames(40);
+  }
+}
+
 TEST_F(ShopScreenTest, ARandomUnlockWithNothingToHopOverGivesTheScreenBackAndTakesNothing) {
   SetCoins(1000);
   Open();
