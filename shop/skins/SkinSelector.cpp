@@ -44,6 +44,7 @@ void SkinSelector::select(Skin* i_Skin) {
   DisableAllItems();
   if (!keep) return;
   keep->SetType(m_Type);
+  prepareToShow(keep.Get());
   keep->Activate();
   m_SelectedSkin = keep;
   OnSelected.Raise(keep.Get());

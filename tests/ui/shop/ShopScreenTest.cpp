@@ -13,6 +13,9 @@
 #include "support/GameFixture.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/Screen_Shop.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "shop/skins/PreviewSelector.h"
 #include "shop/skins/SkinLooks.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
 #include "ui/widgets/buttons/ExtendedButton_RV.h"
@@ -83,6 +86,36 @@ TEST_F(ShopScreenTest, OpeningSelectsTheWornItemsTabAndItsSlotsPopInOneAfterAnot
   EXPECT_EQ(slots[1]->State(), ShopItem::eState::Unlocked);
   EXPECT_EQ(slots[2]->State(), ShopItem::eState::Ads);
   EXPECT_EQ(slots[0]->State(), ShopItem::eState::Locked);
+}
+
+TEST_F(ShopScreenTest, ThePreviewWearsTheSelectionOrThePreviewAndLeavesTheGamesRandomSourceAlone) {
+  // The game's source may only move by the play's own frames, never by the shop's calls.
+  auto unmoved = [](auto&& call) {
+    const engine::Random::State before = engine::Random::Global().GetState();
+    call();
+    return engine::Random::Global().GetState() == before;
+  };
+  EXPECT_TRUE(unmoved([] { ShopManager::Instance()->OpenShop(eItemType::Skin); }));
+  Frames(40);
+  ASSERT_TRUE(Screen()->m_PreviewStage);
+  auto* preview = Screen()->m_PreviewStage->GetComponentInChildren<PreviewSelector>(true);
+  auto* camera = Screen()->m_PreviewStage->GetComponentInChildren<engine::Camera>(true);
+  ASSERT_TRUE(preview && camera);
+  EXPECT_EQ(camera->TargetTexture, Screen()->m_PreviewImage->Sprite) << "the panel shows what the camera films";
+  EXPECT_TRUE(camera->Enabled());
+  auto worn = [&] { return preview->SelectedSkin() ? preview->SelectedSkin()->Name() : std::string("none"); };
+  EXPECT_EQ(worn(), "Skin_Common_0");
+  const auto& items = ShopManager::Instance()->GetItems(eItemType::Skin);
+  EXPECT_TRUE(unmoved([&] { ShopManager::Instance()->SelectItem(items[4], true); }));  // a locked video item
+  EXPECT_EQ(worn(), "Skin_Common_4");
+  EXPECT_FALSE(preview->SelectedSkin()->IsUseNumber()) << "a number would be a draw";
+  Frames(30);
+  const engine::Vec3 feet = preview->SelectedSkin()->Node()->Position();
+  EXPECT_NEAR(feet.y, Screen()->m_PreviewStage->Position().y, 0.01f) << "the figure stands where it was put";
+  EXPECT_TRUE(unmoved([&] { Screen()->Close(false); }));
+  Frames(40);
+  EXPECT_EQ(worn(), "Skin_Common_0") << "a preview ends with the shop";
+  EXPECT_FALSE(camera->Enabled()) << "nothing is filmed for a closed shop";
 }
 
 TEST_F(ShopScreenTest, TheCoinButtonAndTheVideoForCoinsSwapAtThePrice) {
