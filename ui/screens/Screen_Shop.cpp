@@ -4,6 +4,7 @@
 #include "core/ExtensionMethods.h"
 #include "core/StorageManagerBase.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
@@ -48,6 +49,12 @@ void Screen_Shop::SetRefs() {
 }
 
 void Screen_Shop::OnEnable() {
+  // The stage stays up once built (its bodies are not put back into the physics world at each
+  // opening); only its camera stops filming when the shop goes.
+  if (engine::SceneNode* stage = m_PreviewStage.Get()) {
+    stage->SetActive(true);
+    if (auto* camera = stage->GetComponentInChildren<engine::Camera>(true)) camera->SetEnabled(true);
+  }
   if (VantrelSDKSlim::ExtendedButton* close = m_CloseButton.Get()) close->Setup([this] { Close(); });
   ShopManager::OnSelectItem.Add(this, &Screen_Shop::onItemSelect);
   ShopManager::OnUnlockItem.Add(this, &Screen_Shop::onItemUnlock);
@@ -62,6 +69,8 @@ void Screen_Shop::OnDisable() {
   ShopButtonsController::OnUnlockRandomItem.Remove(this, &Screen_Shop::unlockRandomItem);
   ShopButtonsController::OnUnlockSelectedItem.Remove(this, &Screen_Shop::unlockSelectedItem);
   ShopTabController::OnSelectionChanged.Remove(this, &Screen_Shop::onTabSelectionChanged);
+  if (engine::SceneNode* stage = m_PreviewStage.Get())
+    if (auto* camera = stage->GetComponentInChildren<engine::Camera>(true)) camera->SetEnabled(false);
   // A sequence cut short unlocks nothing and, having taken nothing yet, owes nothing.
   m_Hopping = false;
   m_Price = 0;
@@ -118,7 +127,6 @@ void Screen_Shop::onItemSelect(const ItemData& item) {
       slot->Select(false, true);
       break;
     }
-  if (engine::Image* preview = m_PreviewImage.Get()) preview->Sprite = item.ShopSprite;
 }
 
 void Screen_Shop::onItemUnlock(const ItemData& item) {

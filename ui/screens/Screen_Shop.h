@@ -1,6 +1,7 @@
 // The shop screen: rarity tabs, the grid of the active tab's items, the unlock buttons and a
 // picture of the selected (or previewed) item. Opening it puts it in place of the start screen;
-// closing it brings that back.
+// closing it brings that back. The selected (or previewed) skin stands on a stage of its own, far
+// from the play, and is filmed into the panel's picture while the shop is enabled.
 // Rules:
 //  - A random unlock hops a highlight over the tab's lockable slots (never the same slot twice
 //    in a row), then unlocks the last one. The price of a coin purchase is taken in the frame the
@@ -36,6 +37,8 @@ class Screen_Shop : public VantrelSDKSlim::MenuManagerV1::MenuScreenBase {
   using ShopItem = VantrelSDKSlim::Shop::ShopItem;
   static constexpr std::string_view kName = "Screen_Shop";
   static inline engine::Event<const ItemData&, std::string_view, int> OnShopUnlock;
+  // The picture the preview's camera films the selected (or previewed) skin into.
+  static constexpr std::string_view kPreviewPicture = "Render/ShopPreview";
 
   std::vector<engine::Ref<ShopItem>> m_ShopItems;
   engine::Ref<VantrelSDKSlim::ExtendedButton> m_CloseButton;  // "CloseButton"
@@ -43,7 +46,8 @@ class Screen_Shop : public VantrelSDKSlim::MenuManagerV1::MenuScreenBase {
   engine::Ref<ShopItem> m_SelectedItem;
   engine::Ref<VantrelSDKSlim::Shop::ShopTabController> m_Tabs;
   engine::Ref<VantrelSDKSlim::Shop::ShopButtonsController> m_Buttons;
-  engine::Ref<engine::Image> m_PreviewImage;  // "Preview Image"
+  engine::Ref<engine::Image> m_PreviewImage;  // "Preview Image", showing kPreviewPicture
+  engine::Ref<engine::SceneNode> m_PreviewStage;  // the 3D preview, filmed while the shop is enabled
 
   bool IsUnlocking() const { return m_Hopping; }
   int HopIndex() const { return m_Hop; }

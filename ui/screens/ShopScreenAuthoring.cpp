@@ -6,10 +6,15 @@
 #include "core/ConfigSections.h"
 #include "core/TweenIDs.h"
 #include "currency/CollectableSender.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Ui.h"
 #include "shop/ShopParametersEditor.h"
+#include "shop/skins/PreviewSelector.h"
+#include "shop/skins/SkinAuthoring.h"
+#include "shop/skins/SkinLooks.h"
 #include "ui/screens/ScreensAuthoring.h"
 #include "ui/screens/Screen_Shop.h"
 #include "ui/widgets/animators/Scaler.h"
@@ -189,6 +194,35 @@ void BuildButtons(const Kit& k, SceneNode* panel) {
   bar->AddComponent<VantrelSDKSlim::Shop::ShopButtonsController>();
 }
 
+// The preview's own little stage, far below the play (beyond every view of it): a figure that
+// follows the shop's selection and previews, and a camera that films it into the panel's picture.
+SceneNode* BuildPreviewStage(engine::Scene& scene) {
+  SceneNode* stage = scene.CreateNode("Shop Preview Stage");
+  stage->SetPosition({0, -2500, 0});
+  // The figure turns to face the camera, which stands on the sunny side.
+  SceneNode* figure = scene.CreateNode("Shop Preview", stage);
+  figure->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+  auto* preview = figure->AddComponent<VantrelSDKSlim::Shop::PreviewSelector>();
+  preview->m_IsInstantiate = true;
+  preview->IsDanceOnSelect = true;
+  preview->m_DanceClips = {0, 1, 2, 3, 4};
+  if (const engine::AssetStore* assets = engine::AssetStore::Current())
+    if (const auto* looks = assets->Find<SkinLooks>(SkinLooks::kAssetFile))
+      for (const SkinLook& look : looks->Skins) preview->m_SkinTemplates.push_back({look.Name, SkinPrefabName(look.Name)});
+  SceneNode* eye = scene.CreateNode("Shop Preview Camera", stage);
+  constexpr engine::Vec3 kEye{0, 1.1f, -2.9f}, kLookAt{0, 0.78f, 0};
+  eye->SetLocalPosition(kEye);
+  eye->SetRotation(engine::Quat::LookRotation(kLookAt - kEye));
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->FieldOfView = 30;
+  camera->NearClipPlane = 0.5f;
+  camera->FarClipPlane = 12;
+  camera->TargetTexture = std::string(Screen_Shop::kPreviewPicture);
+  camera->TargetSize = {512, 512};
+  stage->SetActive(false);  // the shop switches it on while it is open
+  return stage;
+}
+
 int MostItemsInATab() {
   const auto* params = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::Shop::ShopParametersEditor>();
   size_t most = 6;
@@ -241,7 +275,9 @@ void BuildShopScreen(engine::Scene& scene, SceneNode* registry) {
 
   SceneNode* preview = k.Rect("Preview", panel, kTop, {0, -290}, {300, 240});
   Kit::Picture(k.Rect("Preview Shadow", preview, kBottom, {0, 16}, {170, 34}), "UI/Circle", Color(0, 0, 0, 0.18f));
-  Kit::Picture(k.Rect("Preview Image", preview, kCentre, {0, 0}, {240, 240}), "", Color::White());
+  Kit::Picture(k.Rect("Preview Image", preview, kCentre, {0, 14}, {320, 320}), std::string(Screen_Shop::kPreviewPicture),
+               Color::White());
+  screen->m_PreviewStage = BuildPreviewStage(scene);
 
   BuildTabs(k, panel, MostRarities());
   SceneNode* grid = k.Rect("Grid", panel, kTop, {0, -560 - 330}, {kColumns * kSlotStep, 660});

@@ -13,6 +13,9 @@
 #include "support/GameFixture.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/screens/Screen_Shop.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "shop/skins/PreviewSelector.h"
 #include "shop/skins/SkinLooks.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
 #include "ui/widgets/buttons/ExtendedButton_RV.h"
@@ -85,6 +88,36 @@ TEST_F(ShopScreenTest, OpeningSelectsTheWornItemsTabAndItsSlotsPopInOneAfterAnot
   EXPECT_EQ(slots[0]->State(), ShopItem::eState::Locked);
 }
 
+TEST_F(ShopScreenTest, ThePreviewWearsTheSelectionOrThePreviewAndLeavesTheGamesRandomSourceAlone) {
+  // The game's source may only move by the play's own frames, never by the shop's calls.
+  auto unmoved = [](auto&& call) {
+    const engine::Random::State before = engine::Random::Global().GetState();
+    call();
+    return engine::Random::Global().GetState() == before;
+  };
+  EXPECT_TRUE(unmoved([] { ShopManager::Instance()->OpenShop(eItemType::Skin); }));
+  Frames(40);
+  ASSERT_TRUE(Screen()->m_PreviewStage);
+  auto* preview = Screen()->m_PreviewStage->GetComponentInChildren<PreviewSelector>(true);
+  auto* camera = Screen()->m_PreviewStage->GetComponentInChildren<engine::Camera>(true);
+  ASSERT_TRUE(preview && camera);
+  EXPECT_EQ(camera->TargetTexture, Screen()->m_PreviewImage->Sprite) << "the panel shows what the camera films";
+  EXPECT_TRUE(camera->Enabled());
+  auto worn = [&] { return preview->SelectedSkin() ? preview->SelectedSkin()->Name() : std::string("none"); };
+  EXPECT_EQ(worn(), "Skin_Common_0");
+  const auto& items = ShopManager::Instance()->GetItems(eItemType::Skin);
+  EXPECT_TRUE(unmoved([&] { ShopManager::Instance()->SelectItem(items[4], true); }));  // a locked video item
+  EXPECT_EQ(worn(), "Skin_Common_4");
+  EXPECT_FALSE(preview->SelectedSkin()->IsUseNumber()) << "a number would be a draw";
+  Frames(30);
+  const engine::Vec3 feet = preview->SelectedSkin()->Node()->Position();
+  EXPECT_NEAR(feet.y, Screen()->m_PreviewStage->Position().y, 0.01f) << "the figure stands where it was put";
+  EXPECT_TRUE(unmoved([&] { Screen()->Close(false); }));
+  Frames(40);
+  EXPECT_EQ(worn(), "Skin_Common_0") << "a preview ends with the shop";
+  EXPECT_FALSE(camera->Enabled()) << "nothing is filmed for a closed shop";
+}
+
 TEST_F(ShopScreenTest, TheCoinButtonAndTheVideoForCoinsSwapAtThePrice) {
   struct Case {
     int tab;  // 0 Common (price 200, video for a random unlock), 2 Epic (price 800, video for 200 coins)
@@ -133,6 +166,46 @@ TEST_F(ShopScreenTest, ARandomUnlockTakesItsCoinsOnlyWhenItLandsAndHopsNeverRepe
   EXPECT_EQ(Coins(), 250);
   EXPECT_EQ(unlocks, (std::vector<std::string>{landed->Name + " coins 200"}));
   EXPECT_TRUE(Screen()->m_CloseButton->Interactable);
+}
+
+TEST_F(ShopScreenTest, AnUnlockButtonHiddenAndShownAgainStillBuys) {
+  struct Case {
+    const char* name;
+    void (*hideAndShow)(ShopButtonsController*, ShopTabController*);
+  } cases[] = {
+      {"a video item previewed, then let go",
+       [](ShopButtonsController* buttons, ShopTabController*) {
+         const ItemData& video = ShopManager::Instance()->GetItems(eItemType::Skin)[4];  // Skin_Common_4
+         ShopManager::Instance()->SelectItem(video, true);
+         EXPECT_FALSE(buttons->m_UnlockCashRandomButton->Node()->ActiveSelf());
+         ASSERT_TRUE(buttons->m_LoseFocusButton) << "a tap beside the buttons reaches nobody";
+         buttons->m_LoseFocusButton->OnPointerClick(engine::PointerEventData{});
+       }},
+      {"a tab emptied, then another chosen",
+       [](ShopButtonsController* buttons, ShopTabController* tabs) {
+         for (const ItemData* item : tabs->ActiveTab()->Items())
+           if (item->Index != 0 && item->UnlockMethod == eItemUnlockMethod::Random) ShopManager::Instance()->UnlockItem(*item);
+         EXPECT_FALSE(buttons->m_UnlockCashRandomButton->Node()->ActiveSelf());
+         tabs->m_AllTabs[1]->m_TabButton->OnPointerClick(engine::PointerEventData{});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorageManager::Instance()->SetCurrentLevel(20);
+    SetCoins(5000);
+    Open();
+    c.hideAndShow(Buttons(), Tabs());
+    ExtendedButton* buy = Buttons()->m_UnlockCashRandomButton.Get();
+    ASSERT_TRUE(buy->Node()->ActiveInHierarchy());
+    ASSERT_TRUE(buy->IsInteractable());
+    buy->OnPointerClick(engine::PointerEventData{});
+    EXPECT_TRUE(Screen()->IsUnlocking()) << "the tap reached nobody";
+    while (Screen()->IsUnlocking()) Frames(1);
+    EXPECT_EQ(unlocks.size(), 1u);
+    unlocks.clear();
+    Screen()->Close(false);
+    Frames(40);
+  }
 }
 
 TEST_F(ShopScreenTest, ARandomUnlockWithNothingToHopOverGivesTheScreenBackAndTakesNothing) {

@@ -48,7 +48,10 @@ const ItemData* InCatalogue(const ItemData& item) {
 void ShopButtonsController::SetRefs() {
   const engine::SceneNode* n = Node();
   m_CoinSender = n->GetComponentInChildren<Collectable::CollectableSender>(true);
-  m_LoseFocusButton = ExtensionMethods::FindDeepChild<ExtendedButton>(n, "Lose Focus Button");
+  // The lose-focus button lies behind the whole panel, so it is looked for outwards from here.
+  m_LoseFocusButton = nullptr;
+  for (const engine::SceneNode* at = n; at && !m_LoseFocusButton; at = at->Parent())
+    m_LoseFocusButton = ExtensionMethods::FindDeepChild<ExtendedButton>(at, "Lose Focus Button");
   m_RVCashButton = ExtensionMethods::FindDeepChild<ExtendedButton_RV>(n, "RV Cash Button");
   m_RVUnlockRandomButton = ExtensionMethods::FindDeepChild<ExtendedButton_RV>(n, "RV Unlock Random Button");
   m_RVUnlockButton = ExtensionMethods::FindDeepChild<ExtendedButton_RV>(n, "RV Unlock Button");
@@ -93,6 +96,12 @@ void ShopButtonsController::setupButtons() {
       if (ShopButtonsController* c = self.Get()) (c->*fn)();
     };
   };
+  // The sets below show and hide these buttons all the time; hiding one must not drop its
+  // handlers, or it comes back dead. This controller's own disabling resets them all.
+  for (ExtendedButton* b : {static_cast<ExtendedButton*>(m_RVCashButton.Get()),
+                            static_cast<ExtendedButton*>(m_RVUnlockRandomButton.Get()),
+                            static_cast<ExtendedButton*>(m_RVUnlockButton.Get()), m_UnlockCashRandomButton.Get()})
+    if (b) b->ResetOnDisable = false;
   if (ExtendedButton_RV* b = m_RVCashButton.Get())
     b->Setup({}, call(&ShopButtonsController::onRVCashSuccess), {}, kPlacement, {});
   if (ExtendedButton_RV* b = m_RVUnlockRandomButton.Get())
