@@ -29,7 +29,9 @@ void LevelLoad8x8WarmPools(benchmark::State& state) {
   for (auto _ : state) {
     long long before = engine::Object::CreatedCount();
     engine_bench::AllocScope scope;
+    engine_bench::TraceAllocations(true);
     gm->ResetGame();  // takes every copy back, then loads the level again
+    engine_bench::TraceAllocations(false);
     allocs = scope.Delta();
     objects += engine::Object::CreatedCount() - before;
     state.PauseTiming();

@@ -211,6 +211,7 @@ void BM_GameReset(benchmark::State& state) {
       return;
     }
     engine_bench::AllocScope resetScope;
+    engine_bench::TraceAllocations(true);
     Clock::time_point t0 = Clock::now();
     gm->ResetGame();
     Clock::time_point t1 = Clock::now();
@@ -218,6 +219,7 @@ void BM_GameReset(benchmark::State& state) {
     engine_bench::AllocScope frameScope;
     e.Frame(kFrame);
     Clock::time_point t2 = Clock::now();
+    engine_bench::TraceAllocations(false);
     frameAllocs += frameScope.Delta().allocations;
     resetAllocs += reset.allocations;
     resetBytes += reset.bytes;

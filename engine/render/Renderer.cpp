@@ -658,7 +658,7 @@ void Renderer::gather(int width, int height) {
   if (scene) {
     for (MeshRenderer* mr : scene->FindObjectsOfType<MeshRenderer>()) {
       if (!mr->Enabled()) continue;
-      const Material* mat = mr->SharedMaterial;
+      const Material* mat = mr->SharedMaterial.Get();
       const MeshKind mesh = MeshKindFromName(mr->Mesh);
       const bool water = mesh == MeshKind::Plane && mat && mat->Name() == kWaterMaterialName;
       const bool blob = mesh == MeshKind::Blob;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/Object.h"
 #include "engine/render/Bounds.h"
 #include "engine/scene/Component.h"
 
@@ -19,7 +20,7 @@ class Material;
 class MeshRenderer : public Component {
  public:
   std::string Mesh = "Box";
-  Material* SharedMaterial = nullptr;
+  Ref<Material> SharedMaterial;  // by handle: a material the library frees reads as none
   bool CastShadows = true;
   bool ReceiveShadows = true;
 

@@ -153,7 +153,7 @@ void Bot::Kick(engine::Vec3 i_Direction, float i_KickValue) {
   if (!cp.IsEmojiEnabled || engine::Random::Global().Value() >= cp.EmojiProb) return;
   if (engine::ParticleSystem* emoji = m_KickEmojiParticles.Get()) {
     if (!m_KickEmojiMaterials.empty()) {
-      engine::Material* m = m_KickEmojiMaterials[engine::Random::Global().Below(static_cast<uint32_t>(m_KickEmojiMaterials.size()))];
+      engine::Material* m = m_KickEmojiMaterials[engine::Random::Global().Below(static_cast<uint32_t>(m_KickEmojiMaterials.size()))].Get();
       if (m) emoji->StartColor = m->MainColor();
     }
     emoji->Node()->SetPosition(VisibleCenter() + engine::Vec3{0, 0.6f, 0});

@@ -16,7 +16,7 @@ class Bot : public Character {
   static inline FallToWaterEvent OnFallToWater;
 
   engine::Ref<engine::ParticleSystem> m_KickEmojiParticles;
-  std::vector<engine::Material*> m_KickEmojiMaterials;
+  std::vector<engine::Ref<engine::Material>> m_KickEmojiMaterials;
   engine::Vec3 m_TargetPosition{};
   float m_RotationSpeed = 0.1f;
   bool m_IsCorrectPosition = false;

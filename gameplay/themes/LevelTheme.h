@@ -17,7 +17,7 @@ class Room : public engine::Component {
 class LevelTheme : public engine::Component {
  public:
   eLevelTheme m_Theme = eLevelTheme::Theme1;
-  engine::Material* m_SkyMaterial = nullptr;
+  engine::Ref<engine::Material> m_SkyMaterial;
   engine::Color m_SkyColor{0.5f, 0.6f, 0.7f, 1};
   bool m_IsUseFog = false;
   engine::Color m_FogColor{0.7f, 0.8f, 0.9f, 1};
@@ -43,7 +43,7 @@ class DefaultRoom : public Room {
 
 class DefaultLevelTheme : public LevelTheme {
  public:
-  engine::Material* m_WaterMaterial = nullptr;
+  engine::Ref<engine::Material> m_WaterMaterial;
   void Activate() override;
 };
 

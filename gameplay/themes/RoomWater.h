@@ -9,7 +9,7 @@ namespace tilefall {
 
 class RoomWater : public engine::Component {
  public:
-  engine::Material* m_Material = nullptr;
+  engine::Ref<engine::Material> m_Material;
   engine::Color m_Color{0.2f, 0.5f, 0.8f, 1};
   void OnEnable() override;
 };

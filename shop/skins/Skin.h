@@ -33,7 +33,7 @@ class Skin : public engine::Component {
   engine::Ref<engine::CapsuleCollider> m_Collider;
   std::vector<engine::Ref<engine::MeshRenderer>> m_Renderers;
   engine::Ref<engine::Rigidbody> m_KickBody;
-  engine::Material* m_DeadMaterial = nullptr;
+  engine::Ref<engine::Material> m_DeadMaterial;
   engine::Ref<engine::TextMesh> m_NumberText;
   bool m_IsUseNumber = true;
   engine::Ref<Character> AssignedCharacter;
@@ -45,7 +45,7 @@ class Skin : public engine::Component {
   engine::CapsuleCollider* Collider() const { return m_Collider.Get(); }
   const std::vector<engine::Ref<engine::MeshRenderer>>& Renderers() const { return m_Renderers; }
   engine::Rigidbody* KickBody() const { return m_KickBody.Get(); }
-  engine::Material* DeadMaterial() const { return m_DeadMaterial; }
+  engine::Material* DeadMaterial() const { return m_DeadMaterial.Get(); }
   engine::TextMesh* NumberText() const { return m_NumberText.Get(); }
   bool IsUseNumber() const { return m_IsUseNumber; }
 

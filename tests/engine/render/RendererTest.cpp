@@ -97,6 +97,29 @@ TEST_F(NullRendererTest, ASkyMaterialFreedByTheLibraryReadsAsNoSky) {
   EXPECT_EQ(renderer.Stats().Batches, 1);
 }
 
+// Mesh materials are held the same way: a library clear under live renderers leaves them
+// drawing in the default colour, and a material made again under the old name is a new one
+// that a renderer only shows once it is given it.
+TEST_F(NullRendererTest, MeshMaterialsFreedByTheLibraryReadAsNone) {
+  MeshRenderer* water = Mesh("Plane", "Water");
+  MeshRenderer* tile = Mesh("Box", "Tile");
+  tile->SharedMaterial->SetMainColor({1, 0, 0, 1});
+  scene.CreateNode("Sun")->AddComponent<Light>();
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  EXPECT_EQ(renderer.Stats().ShadowCasterDraws, 1);  // the water casts nothing
+  MaterialLibrary::Instance().Clear();
+  EXPECT_FALSE(water->SharedMaterial);
+  EXPECT_FALSE(tile->SharedMaterial);
+  Material* again = MaterialLibrary::Instance().GetOrCreate("Tile");
+  EXPECT_FALSE(tile->SharedMaterial == again);
+  renderer.Render(64, 64, 0);  // under ASan a dangling material is a use after free here
+  EXPECT_EQ(renderer.Stats().Batches, 2);
+  EXPECT_EQ(renderer.Stats().ShadowCasterDraws, 2);  // the plane without its water material is plain ground
+  tile->SharedMaterial = again;
+  EXPECT_EQ(tile->SharedMaterial.Get(), again);
+}
+
 TEST_F(NullRendererTest, NoShadowPassWithoutACastingLightOrDistance) {
   struct Row {
     bool light, lightShadows;
@@ -202,7 +225,7 @@ TEST_F(NullRendererTest, PatternsShareTheMeshGroupAndBlobsAreTheirOwnUnshadowedG
     float pattern;
   };
   for (Look l : {Look{"Plain", 0}, Look{"Stripes", 1}, Look{"Dots", 2}, Look{"Checker", 3}, Look{"Bars", 4}}) {
-    Material* m = Mesh("Capsule", l.material)->SharedMaterial;
+    Material* m = Mesh("Capsule", l.material)->SharedMaterial.Get();
     m->SetFloat("_Pattern", l.pattern);
     m->SetColor("_Color2", {1, 1, 0, 1});
     Mesh("Sphere", l.material);
