@@ -34,6 +34,22 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
   enter(state, variantFor(state), 0);
 }
 
+void Animator::Rebind() {
+  for (Trigger& t : m_Triggers) t.set = false;
+  for (Integer& i : m_Integers) i.value = 0;
+  m_Speed = 1;
+  m_State = -1;
+  m_Blending = false;
+  m_BlendTime = m_BlendDuration = 0;
+  m_Time = 0;
+  m_Variant = 0;
+  m_Pose.SetIdentity();
+  if (!m_Controller || m_Controller->States.empty()) return;
+  int state = findState(m_Controller->DefaultState);
+  if (state < 0) state = 0;
+  enter(state, variantFor(state), 0);
+}
+
 void Animator::SetTrigger(std::string_view name) {
   for (Trigger& t : m_Triggers)
     if (t.name == name) {

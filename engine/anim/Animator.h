@@ -49,6 +49,9 @@ class Animator : public Component {
   // Enters DefaultState (or the first state when it is missing) without blending.
   void SetController(std::shared_ptr<const AnimatorController> c);
   const AnimatorController* Controller() const { return m_Controller.get(); }
+  // Back to how SetController left it: every trigger unset, every integer 0, speed 1, the
+  // default state entered without blending. For a copy reused instead of built again.
+  void Rebind();
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);

@@ -45,6 +45,102 @@ void Skin::Deactivate() {
     if (object) object->SetActive(false);
 }
 
+void Skin::rememberNode(engine::SceneNode* node) {
+  m_Built.Nodes.push_back({node, node->LocalPosition(), node->LocalScale(), node->LocalRotation(), node->ActiveSelf()});
+  for (int i = 0; i < node->ComponentCount(); ++i) {
+    engine::Component* c = node->ComponentAt(i);
+    if (!c || !c->IsAlive()) continue;
+    m_Built.Components.push_back({c, c->Enabled()});
+    if (auto* r = dynamic_cast<engine::MeshRenderer*>(c))
+      m_Built.Renderers.push_back({r, r->SharedMaterial, r->CastShadows, r->ReceiveShadows});
+    else if (auto* b = dynamic_cast<engine::Rigidbody*>(c))
+      m_Built.Bodies.push_back({b, b->IsKinematic()});
+    else if (auto* p = dynamic_cast<engine::ParticleSystem*>(c))
+      m_Built.Particles.emplace_back(p);
+  }
+  for (int i = 0; i < node->ChildCount(); ++i) rememberNode(node->GetChild(i));
+}
+
+void Skin::RememberAsBuilt() {
+  m_Built = AsBuilt{};
+  m_Built.Taken = true;
+  rememberNode(Node());
+  if (const engine::Puppet* p = m_PuppetMaster.Get()) {
+    m_Built.Puppet = {p->MuscleWeight,       p->PinWeight,         p->MuscleSpring,
+                      p->MuscleDamper,       p->PinDistanceFalloff, p->AngularPinning,
+                      p->UpdateJointAnchors, p->SupportTranslationAnimation, p->AngularLimits,
+                      p->InternalCollisions(), p->State(),         p->Mode()};
+    for (int i = 0; i < p->MuscleCount(); ++i) {
+      const engine::Muscle& m = p->GetMuscle(i);
+      m_Built.Muscles.push_back({m.PinWeight, m.MuscleWeight, m.MapPosition});
+    }
+  }
+  if (const engine::TextMesh* label = m_NumberText.Get()) {
+    m_Built.Number = label->Text;
+    m_Built.NumberColor = label->TextColor;
+  }
+  m_Built.IsUseNumber = m_IsUseNumber;
+}
+
+void Skin::RestoreAsBuilt() {
+  if (!m_Built.Taken) return;
+  for (size_t i = 0; i < m_Built.Nodes.size(); ++i) {
+    const BuiltNode& n = m_Built.Nodes[i];
+    engine::SceneNode* node = n.Node.Get();
+    if (!node) continue;
+    node->SetLocalPosition(n.Position);
+    node->SetLocalRotation(n.Rotation);
+    node->SetLocalScale(n.Scale);
+    if (i > 0) node->SetActive(n.Active);  // the copy itself stays parked until shown
+  }
+  for (const BuiltComponent& c : m_Built.Components)
+    if (engine::Component* component = c.Component.Get()) component->SetEnabled(c.Enabled);
+  for (const BuiltRenderer& r : m_Built.Renderers)
+    if (engine::MeshRenderer* renderer = r.Renderer.Get()) {
+      renderer->SharedMaterial = r.Material;
+      renderer->CastShadows = r.CastShadows;
+      renderer->ReceiveShadows = r.ReceiveShadows;
+    }
+  if (engine::Puppet* p = m_PuppetMaster.Get()) {
+    const BuiltPuppet& b = m_Built.Puppet;
+    p->MuscleWeight = b.MuscleWeight;
+    p->PinWeight = b.PinWeight;
+    p->MuscleSpring = b.MuscleSpring;
+    p->MuscleDamper = b.MuscleDamper;
+    p->PinDistanceFalloff = b.PinDistanceFalloff;
+    p->AngularPinning = b.AngularPinning;
+    p->UpdateJointAnchors = b.UpdateJointAnchors;
+    p->SupportTranslationAnimation = b.SupportTranslationAnimation;
+    p->AngularLimits = b.AngularLimits;
+    p->SetInternalCollisions(b.InternalCollisions);
+    p->SetState(b.State);
+    p->SetMode(b.Mode);
+    for (int i = 0; i < p->MuscleCount() && i < static_cast<int>(m_Built.Muscles.size()); ++i) {
+      engine::Muscle& m = p->GetMuscle(i);
+      const BuiltMuscle& bm = m_Built.Muscles[static_cast<size_t>(i)];
+      m.PinWeight = bm.PinWeight;
+      m.MuscleWeight = bm.MuscleWeight;
+      m.MapPosition = bm.MapPosition;
+    }
+  }
+  // After the puppet's mode, which hands its bodies the target's motion.
+  for (const BuiltBody& b : m_Built.Bodies)
+    if (engine::Rigidbody* body = b.Body.Get()) {
+      body->SetKinematic(b.Kinematic);
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+    }
+  if (engine::Animator* animator = m_Animator.Get()) animator->Rebind();
+  for (const auto& ref : m_Built.Particles)
+    if (engine::ParticleSystem* particles = ref.Get()) particles->Stop(true);
+  if (engine::TextMesh* label = m_NumberText.Get()) {
+    label->Text = m_Built.Number;
+    label->TextColor = m_Built.NumberColor;
+  }
+  m_IsUseNumber = m_Built.IsUseNumber;
+  AssignedCharacter = {};
+}
+
 void Skin::UpdateMuscles() {
   engine::Puppet* puppet = m_PuppetMaster.Get();
   const auto* config = VantrelSDKSlim::ConfigSections::Get<CharacterParametersEditor>();

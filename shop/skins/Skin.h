@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/Puppet.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Component.h"
@@ -58,6 +59,14 @@ class Skin : public engine::Component {
   // The item names of this skin's shop, or none when the catalogue has no such shop.
   std::vector<std::string> Names() const;
 
+  // A copy parked by its selector and handed out again must behave as a fresh one: Remember
+  // takes note of the copy as built (node placement and activation, enabled components,
+  // materials, bodies, puppet tuning, animator, number); Restore puts all of it back, bodies at
+  // rest and the animator at its default state, on the parked (inactive) copy.
+  void RememberAsBuilt();
+  void RestoreAsBuilt();
+  bool RemembersAsBuilt() const { return m_Built.Taken; }
+
   // Authoring steps.
   void SetRefs() override;
   void SetKickBody();
@@ -66,6 +75,53 @@ class Skin : public engine::Component {
   void SetMass(float i_Mass);
   void SetDrag(float i_Drag);
   void EnableAngularPinning(bool i_Enable);
+
+ private:
+  struct BuiltNode {
+    engine::Ref<engine::SceneNode> Node;
+    engine::Vec3 Position, Scale;
+    engine::Quat Rotation;
+    bool Active = true;
+  };
+  struct BuiltComponent {
+    engine::Ref<engine::Component> Component;
+    bool Enabled = true;
+  };
+  struct BuiltRenderer {
+    engine::Ref<engine::MeshRenderer> Renderer;
+    engine::Ref<engine::Material> Material;
+    bool CastShadows = true, ReceiveShadows = true;
+  };
+  struct BuiltBody {
+    engine::Ref<engine::Rigidbody> Body;
+    bool Kinematic = false;
+  };
+  struct BuiltMuscle {
+    float PinWeight = 1, MuscleWeight = 1;
+    bool MapPosition = false;
+  };
+  struct BuiltPuppet {
+    float MuscleWeight = 1, PinWeight = 1, MuscleSpring = 0, MuscleDamper = 0, PinDistanceFalloff = 0;
+    bool AngularPinning = false, UpdateJointAnchors = true, SupportTranslationAnimation = false, AngularLimits = false;
+    bool InternalCollisions = false;
+    engine::PuppetState State = engine::PuppetState::Alive;
+    engine::PuppetMode Mode = engine::PuppetMode::Active;
+  };
+  struct AsBuilt {
+    bool Taken = false;
+    std::vector<BuiltNode> Nodes;
+    std::vector<BuiltComponent> Components;
+    std::vector<BuiltRenderer> Renderers;
+    std::vector<BuiltBody> Bodies;
+    std::vector<BuiltMuscle> Muscles;
+    std::vector<engine::Ref<engine::ParticleSystem>> Particles;
+    BuiltPuppet Puppet;
+    std::string Number;
+    engine::Color NumberColor;
+    bool IsUseNumber = true;
+  };
+  void rememberNode(engine::SceneNode* node);
+  AsBuilt m_Built;
 };
 
 }  // namespace VantrelSDKSlim::Shop

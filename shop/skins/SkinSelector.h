@@ -1,7 +1,9 @@
 // Shows exactly one skin on a character or on the shop's preview: the player's character and
 // the preview follow the shop's selection, bots pick a random skin other than the player's.
-// With instantiation each selection builds a fresh copy of a skin prefab under the selector
-// (and destroys the previous copy); without it the skins are child nodes switched on and off.
+// With instantiation each selection shows a copy of a skin prefab under the selector and puts
+// the previous copy away; without it the skins are child nodes switched on and off. Copies put
+// away are parked (inactive) per prefab and handed, as built, to the next selection of that
+// skin by any selector of the scene, so a warm level load builds none.
 #pragma once
 #include <string>
 #include <string_view>
@@ -47,16 +49,21 @@ class SkinSelector : public engine::Component {
   void OnDisable() override;
 
  protected:
-  // Finds (and, instantiating, copies) the skin for a name; nullptr when there is none.
-  Skin* prepare(std::string_view i_Name);
-  Skin* prepareAt(int i_Index);
-  void select(Skin* i_Skin);
+  // The index of the skin for a name, or -1.
+  int indexOf(std::string_view i_Name) const;
+  // Puts the shown skin away, then shows the skin at an index (a parked or a new copy when
+  // instantiating); nothing changes for an index out of range.
+  void select(int i_Index);
   int skinCount() const;
   // A skin about to be shown, before it is activated: where a selector adapts its copies.
   virtual void prepareToShow(Skin*) {}
 
  private:
+  // The shown skin at an index: a child, or a parked copy made as built, or a new copy.
+  Skin* prepareAt(int i_Index);
+
   engine::Ref<Skin> m_SelectedSkin;
+  std::vector<engine::Ref<Skin>>* m_SelectedPark = nullptr;  // where the shown copy goes back
 };
 
 }  // namespace VantrelSDKSlim
