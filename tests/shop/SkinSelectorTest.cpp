@@ -107,9 +107,10 @@ struct Look {
     l.State = a->CurrentStateName();
     l.Variant = a->CurrentVariant();
     l.Speed = a->Speed();
-    for (const char* t : {"IsRun", "IsStandPose", "IsStand", "IsDance", "Dance", "IsFinish", "Win"})
+    // Dressing a character sets its stand (trigger and a drawn variant); the rest starts unset.
+    for (const char* t : {"IsRun", "IsStandPose", "IsDance", "Dance", "IsFinish", "Win"})
       l.AnyTrigger = l.AnyTrigger || a->GetTrigger(t);
-    for (const char* i : {"StandType", "StandPoseType", "RunType", "DanceType", "FinishType"})
+    for (const char* i : {"StandPoseType", "RunType", "DanceType", "FinishType"})
       l.AnyInteger = l.AnyInteger || a->GetInteger(i) != 0;
     engine::Puppet* p = skin.PuppetMaster();
     l.MuscleWeight = p->MuscleWeight;
