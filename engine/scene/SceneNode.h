@@ -135,6 +135,9 @@ class SceneNode : public Object {
                               int order, unsigned hookMask);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  // The first match in the same order, without a list: a per-frame look-up allocates nothing.
+  template <class T>
+  T* findInChildren(bool includeInactive) const;
 
   // The world transform, kept until this node's or an ancestor's local transform changes.
   // A dirty node's descendants are always dirty too, so marking stops at a dirty node.
@@ -245,10 +248,20 @@ void SceneNode::collectInChildren(std::vector<T*>& out, bool includeInactive, bo
 }
 
 template <class T>
+T* SceneNode::findInChildren(bool includeInactive) const {
+  if (!IsAlive()) return nullptr;
+  if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  for (const auto& c : m_Components)
+    if (c->IsAlive())
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+  for (const auto& ch : m_Children)
+    if (T* t = ch->findInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
 T* SceneNode::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  collectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  return findInChildren<T>(includeInactive);
 }
 
 template <class T>
