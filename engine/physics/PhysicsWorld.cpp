@@ -54,11 +54,14 @@ Quat FromXTo(Vec3 axis) {
 // What a Bullet object stands for (its user index 2). User index 1 holds the layer (-1: none).
 enum ObjectKind : int { kKindBody = 1, kKindStaticSolid, kKindStaticTrigger, kKindBodyTrigger };
 
-// Static and kinematic objects never pair with each other; triggers pair with nothing (they
-// are tested on their own after the step).
+// Static and kinematic objects never pair with each other. Triggers pair with everything in the
+// broad phase; Bullet's own narrow phase skips them and they are tested after the step.
 constexpr int kSolidStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kSolidStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kTriggerMask = btBroadphaseProxy::AllFilter;
+
+bool IsTriggerKind(int kind) { return kind == kKindStaticTrigger || kind == kKindBodyTrigger; }
 
 // Contacts average the two materials (Bullet multiplies by default).
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
@@ -77,45 +80,43 @@ class LayerDispatcher final : public btCollisionDispatcher {
       : btCollisionDispatcher(configuration), m_Masks(masks) {}
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    // Trigger pairs are tested after the step, by the world itself.
+    if (IsTriggerKind(a->getUserIndex2()) || IsTriggerKind(b->getUserIndex2())) return triggerPass;
     const int la = a->getUserIndex(), lb = b->getUserIndex();
     if (InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 
+  bool triggerPass = false;
+
  private:
   const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
 };
 
-// Collects the colliders that a trigger's object overlaps.
-struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* self = nullptr;
-  const Rigidbody* selfOwner = nullptr;
-  std::vector<Collider*>* out = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    switch (object->getUserIndex2()) {
-      case kKindBody:
-        return object->getUserPointer() != selfOwner;
-      case kKindStaticSolid:
-      case kKindStaticTrigger:
-        return selfOwner != nullptr;  // static against static never reports
-      case kKindBodyTrigger:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                           const btCollisionObjectWrapper* b, int, int) override {
-    if (point.getDistance() > 0) return 0;
-    // For a compound body the wrapper carries the child shape, which names its collider.
-    const btCollisionObjectWrapper* other = a->getCollisionObject() == self ? b : a;
-    if (auto* c = static_cast<Collider*>(other->getCollisionShape()->getUserPointer())) out->push_back(c);
-    return 0;
+// Bullet's group and mask test, and the pairs a trigger can never report: static against static.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const int k0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+    const int k1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+    auto fixed = [](int k) { return k == kKindStaticSolid || k == kKindStaticTrigger; };
+    return !(fixed(k0) && fixed(k1));
   }
 };
+PairFilter s_PairFilter;
+
+// The collider a contact point names on one side of a pair: a compound body's child, else the
+// object's own shape.
+Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<Collider*>(shape->getUserPointer());
+}
 
 int Depth(const SceneNode* node) {
   int d = 0;
@@ -157,9 +158,12 @@ PhysicsWorld::PhysicsWorld() {
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&s_PairFilter);
   m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                                       m_Configuration.get());
   m_World->setGravity(ToBt(m_Gravity));
+  m_Manifolds = std::make_unique<btManifoldArray>();
+  m_Manifolds->reserve(16);  // resize(0) keeps it: no allocation per pair
   m_LayerMasks.fill(~0u);
   m_LayerNames[0] = "Default";
   s_Current = this;
@@ -653,7 +657,7 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   if (c->m_Placement == P::StaticSolid)
     m_World->addCollisionObject(object, kSolidStaticGroup, kSolidStaticMask);
   else
-    m_World->addCollisionObject(object, kTriggerGroup, 0);
+    m_World->addCollisionObject(object, kTriggerGroup, kTriggerMask);
   c->m_InBullet = true;
 }
 
@@ -801,29 +805,63 @@ void PhysicsWorld::updateTriggers() {
     if (c->m_Placement == Collider::Placement::StaticTrigger || c->m_Placement == Collider::Placement::BodyTrigger)
       poseOwnObject(c, false);
 
+  // The broad phase already holds every pair whose bounds overlap (updated above); each pair with
+  // a trigger side gets a fresh narrow-phase test at the poses after the step.
   m_NewPairs.clear();
-  if (m_Touching.capacity() < m_Colliders.size()) m_Touching.reserve(m_Colliders.size());
-  TriggerProbe probe;
-  probe.out = &m_Touching;
-  for (Collider* c : m_Colliders) {
-    if (c->m_Placement != Collider::Placement::StaticTrigger && c->m_Placement != Collider::Placement::BodyTrigger)
-      continue;
-    m_Touching.clear();
-    probe.self = c->m_Object.get();
-    probe.selfOwner = c->m_Owner;
-    m_World->contactTest(c->m_Object.get(), probe);
-    for (Collider* o : m_Touching) {
-      if (o == c || (!c->m_Owner && !o->m_Owner) || (c->m_Owner && c->m_Owner == o->m_Owner)) continue;
-      if (!GetLayerCollision(c->Node()->Layer(), o->Node()->Layer())) continue;
-      TriggerPair p;
-      const bool cFirst = c->GetInstanceID() < o->GetInstanceID();
-      p.first = cFirst ? c->GetInstanceID() : o->GetInstanceID();
-      p.second = cFirst ? o->GetInstanceID() : c->GetInstanceID();
-      p.firstHandle = cFirst ? c->Handle() : o->Handle();
-      p.secondHandle = cFirst ? o->Handle() : c->Handle();
-      m_NewPairs.push_back(p);
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  const btDispatcherInfo& info = m_World->getDispatchInfo();
+  auto* dispatcher = static_cast<LayerDispatcher*>(m_Dispatcher.get());
+  dispatcher->triggerPass = true;
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool t0 = IsTriggerKind(o0->getUserIndex2()), t1 = IsTriggerKind(o1->getUserIndex2());
+    if (!t0 && !t1) continue;
+    // Parts of one body never report each other.
+    auto ownerOf = [](const btCollisionObject* o) -> const void* {
+      if (o->getUserIndex2() == kKindBody) return o->getUserPointer();
+      if (o->getUserIndex2() == kKindBodyTrigger) return static_cast<const Collider*>(o->getUserPointer())->m_Owner;
+      return nullptr;
+    };
+    const void* owner0 = ownerOf(o0);
+    const void* owner1 = ownerOf(o1);
+    if (owner0 == owner1) continue;  // also static against static
+
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = m_Dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) continue;
+    // Only this step's points count: the test sees the overlap now, as a fresh query would.
+    m_Manifolds->resize(0);
+    pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
+    for (int m = 0; m < m_Manifolds->size(); ++m) (*m_Manifolds)[m]->clearManifold();
+    btManifoldResult result(&w0, &w1);
+    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+    m_Manifolds->resize(0);
+    pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
+    for (int m = 0; m < m_Manifolds->size(); ++m) {
+      const btPersistentManifold* manifold = (*m_Manifolds)[m];
+      const bool swapped = manifold->getBody0() != o0;
+      for (int k = 0; k < manifold->getNumContacts(); ++k) {
+        const btManifoldPoint& point = manifold->getContactPoint(k);
+        if (point.getDistance() > 0) continue;
+        Collider* c0 = ColliderAt(o0, swapped ? point.m_index1 : point.m_index0);
+        Collider* c1 = ColliderAt(o1, swapped ? point.m_index0 : point.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        if (!GetLayerCollision(c0->Node()->Layer(), c1->Node()->Layer())) continue;
+        TriggerPair p;
+        const bool first0 = c0->GetInstanceID() < c1->GetInstanceID();
+        p.first = first0 ? c0->GetInstanceID() : c1->GetInstanceID();
+        p.second = first0 ? c1->GetInstanceID() : c0->GetInstanceID();
+        p.firstHandle = first0 ? c0->Handle() : c1->Handle();
+        p.secondHandle = first0 ? c1->Handle() : c0->Handle();
+        m_NewPairs.push_back(p);
+      }
     }
   }
+  dispatcher->triggerPass = false;
   std::sort(m_NewPairs.begin(), m_NewPairs.end());
   auto same = [](const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; };
   m_NewPairs.erase(std::unique(m_NewPairs.begin(), m_NewPairs.end(), same), m_NewPairs.end());

@@ -39,6 +39,10 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btPersistentManifold;
+template <typename T>
+class btAlignedObjectArray;
+typedef btAlignedObjectArray<btPersistentManifold*> btManifoldArray;
 
 namespace engine {
 
@@ -161,7 +165,7 @@ class PhysicsWorld {
   std::vector<TriggerPair> m_Pairs;     // overlapping now, sorted
   std::vector<TriggerPair> m_NewPairs;  // scratch
   std::vector<TriggerPair> m_Enters;    // scratch
-  std::vector<Collider*> m_Touching;    // scratch
+  std::unique_ptr<btManifoldArray> m_Manifolds;  // scratch
 };
 
 }  // namespace engine
