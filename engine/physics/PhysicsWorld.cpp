@@ -93,6 +93,19 @@ class LayerDispatcher final : public btCollisionDispatcher {
   const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
 };
 
+// Bullet keeps bodies of no mass (ours: kinematic) out of its list of moving bodies; a body that
+// switches type in place moves between the lists here.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void SetMoving(btRigidBody* body, bool moving) {
+    const int at = m_nonStaticRigidBodies.findLinearSearch(body);
+    const bool listed = at < m_nonStaticRigidBodies.size();
+    if (moving && !listed) m_nonStaticRigidBodies.push_back(body);
+    if (!moving && listed) m_nonStaticRigidBodies.remove(body);
+  }
+};
+
 // Bullet's group and mask test, and the pairs a trigger can never report: static against static.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -159,11 +172,16 @@ PhysicsWorld::PhysicsWorld() {
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&s_PairFilter);
-  m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                      m_Configuration.get());
+  m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                            m_Configuration.get());
   m_World->setGravity(ToBt(m_Gravity));
+  // Bounds of what does not move are refreshed where it is moved (static and trigger objects,
+  // resting kinematic bodies), not at every step.
+  m_World->setForceUpdateAllAabbs(false);
   m_Manifolds = std::make_unique<btManifoldArray>();
   m_Manifolds->reserve(16);  // resize(0) keeps it: no allocation per pair
+  m_TreeStack = std::make_unique<btAlignedObjectArray<const btDbvtNode*>>();
+  m_TreeStack->reserve(128);
   m_LayerMasks.fill(~0u);
   m_LayerNames[0] = "Default";
   s_Current = this;
@@ -202,7 +220,11 @@ PhysicsWorld* PhysicsWorld::Current() { return s_Current; }
 
 int PhysicsWorld::BulletObjectCount() const { return m_World->getNumCollisionObjects(); }
 
-int PhysicsWorld::BuiltJointCount() const { return m_World->getNumConstraints(); }
+int PhysicsWorld::BuiltJointCount() const {
+  int n = 0;
+  for (int i = 0; i < m_World->getNumConstraints(); ++i) n += m_World->getConstraint(i)->isEnabled();
+  return n;
+}
 
 void PhysicsWorld::SetSolverIterations(int n) { m_World->getSolverInfo().m_numIterations = n < 1 ? 1 : n; }
 
@@ -459,6 +481,7 @@ void PhysicsWorld::syncStructure() {
       b->m_Layer = layer;
       b->m_Body->setUserIndex(layer);
       forgetContacts(b->m_Body.get());
+      b->WakeUp();  // a sleeping body would keep resting where its new layer lets it fall
     }
   }
 
@@ -560,6 +583,7 @@ void PhysicsWorld::syncPoses() {
       b->m_HasMovePosition = b->m_HasMoveRotation = false;
       const Vec3 p = node->Position();
       const Quat r = node->Rotation();
+      bool moved = swept;
       if (swept) {
         // Only the current transform moves: Bullet derives the body's velocity from the sweep.
         b->m_Body->setWorldTransform(MakeTransform(p + r * b->m_CenterOfMass, r));
@@ -567,6 +591,18 @@ void PhysicsWorld::syncPoses() {
         b->m_SyncedRotation = r;
       } else if (p != b->m_SyncedPosition || r != b->m_SyncedRotation) {
         b->teleportToNode();
+        moved = true;
+      }
+      // A kinematic body that stays put sleeps: Bullet then skips its bounds and its pairs with
+      // sleeping bodies. It sleeps after one still step, once Bullet has seen it stop.
+      btRigidBody* rb = b->m_Body.get();
+      if (moved) {
+        b->m_StillSteps = 0;
+        if (rb->getActivationState() != DISABLE_DEACTIVATION) rb->forceActivationState(DISABLE_DEACTIVATION);
+      } else if (b->m_StillSteps < 2 && ++b->m_StillSteps == 2) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->forceActivationState(ISLAND_SLEEPING);
       }
     } else if (node->LocalPosition() != b->m_WrittenLocalPosition ||
                node->LocalRotation() != b->m_WrittenLocalRotation) {
@@ -654,11 +690,15 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   c->m_Layer = c->Node()->Layer();
   object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
   poseOwnObject(c, true);
+  const bool trigger = c->m_Placement != P::StaticSolid;
   if (c->m_Placement == P::StaticSolid)
     m_World->addCollisionObject(object, kSolidStaticGroup, kSolidStaticMask);
   else
     m_World->addCollisionObject(object, kTriggerGroup, kTriggerMask);
+  // Posed by the world itself (poseOwnObject), so Bullet need not refresh its bounds.
+  object->forceActivationState(ISLAND_SLEEPING);
   c->m_InBullet = true;
+  if (trigger) refreshBounds(c);
 }
 
 void PhysicsWorld::unplaceCollider(Collider* c) {
@@ -684,7 +724,22 @@ void PhysicsWorld::poseOwnObject(Collider* c, bool force) {
   c->m_PosedPosition = p;
   c->m_PosedRotation = r;
   c->m_Object->setWorldTransform(MakeTransform(p, r));
-  if (c->m_InBullet) m_World->updateSingleAabb(c->m_Object.get());
+  if (c->m_InBullet) refreshBounds(c);
+}
+
+void PhysicsWorld::refreshBounds(Collider* c) {
+  btCollisionObject* object = c->m_Object.get();
+  if (c->m_Placement != Collider::Placement::StaticTrigger && c->m_Placement != Collider::Placement::BodyTrigger) {
+    m_World->updateSingleAabb(object);
+    return;
+  }
+  // Bodies' bounds are those from before Bullet moved them: a trigger reaches further by what a
+  // fast body travels in a step, so its pairs exist by the time it is tested after the step.
+  constexpr btScalar kTriggerReach = 0.5f;
+  btVector3 lo, hi;
+  object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+  const btVector3 reach(kTriggerReach, kTriggerReach, kTriggerReach);
+  m_World->getBroadphase()->setAabb(object->getBroadphaseHandle(), lo - reach, hi + reach, m_Dispatcher.get());
 }
 
 // --- bodies in Bullet ---
@@ -769,6 +824,7 @@ void PhysicsWorld::addBody(Rigidbody* body) {
   rb->setUserIndex(body->m_Layer);
   if (body->m_Kinematic) {
     rb->forceActivationState(DISABLE_DEACTIVATION);  // Bullet needs moving kinematic bodies awake
+    body->m_StillSteps = 0;
     m_World->addRigidBody(rb, kSolidStaticGroup, kSolidStaticMask);
   } else {
     rb->forceActivationState(ACTIVE_TAG);
@@ -787,8 +843,61 @@ void PhysicsWorld::removeBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::forgetContacts(btCollisionObject* object) {
-  if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
-    m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_Dispatcher.get());
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  if (!proxy) return;
+  // The pairs go with their contact points; the broad phase would find them again only once the
+  // proxy leaves its fattened bounds, which a resting body never does. Find them now, through
+  // the pair cache, which applies the current filters.
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
+  cache->removeOverlappingPairsContainingProxy(proxy, m_Dispatcher.get());
+  struct Collect final : btDbvt::ICollide {
+    Collect(btBroadphaseProxy* s, btOverlappingPairCache* c) : self(s), cache(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (other != self) cache->addOverlappingPair(self, other);
+    }
+    btBroadphaseProxy* self;
+    btOverlappingPairCache* cache;
+  } collect(proxy, cache);
+  auto* dbvt = static_cast<btDbvtBroadphase*>(m_Broadphase.get());
+  const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  for (btDbvt& set : dbvt->m_sets)
+    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, *m_TreeStack, collect);
+}
+
+void PhysicsWorld::retypeBody(Rigidbody* body) {
+  btRigidBody* rb = body->m_Body.get();
+  btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+  if (!body->m_InBullet || !proxy) return;
+  // In place: the body keeps its proxy, its joints and its place in Bullet's lists (kinematic
+  // and dynamic bodies share them).
+  if (body->m_Kinematic) {
+    proxy->m_collisionFilterGroup = kSolidStaticGroup;
+    proxy->m_collisionFilterMask = kSolidStaticMask;
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+    body->m_StillSteps = 0;
+  } else {
+    proxy->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+  }
+  static_cast<DynamicsWorld*>(m_World.get())->SetMoving(rb, !rb->isStaticObject());
+  body->applyGravity();
+  forgetContacts(rb);
+  for (Joint* j : body->m_Joints) updateJointEnabled(j);
+}
+
+void PhysicsWorld::updateJointEnabled(Joint* j) {
+  if (!j->m_Constraint) return;
+  // Between bodies that are both kinematic there is nothing to solve: the constraint stays in
+  // Bullet, switched off.
+  const bool solve = !j->m_BodyA->m_Kinematic || (j->m_BodyB && !j->m_BodyB->m_Kinematic);
+  j->m_Constraint->setEnabled(solve);
+  if (solve) {
+    j->m_BodyA->WakeUp();
+    if (j->m_BodyB) j->m_BodyB->WakeUp();
+  }
 }
 
 // --- triggers ---
@@ -798,9 +907,6 @@ void PhysicsWorld::updateTriggers() {
     m_Pairs.clear();
     return;
   }
-  // Bullet refreshes bounds before it integrates; bodies have moved since.
-  for (Rigidbody* b : m_WriteOrder)
-    if (b->m_Body->isActive()) m_World->updateSingleAabb(b->m_Body.get());
   for (Collider* c : m_Colliders)
     if (c->m_Placement == Collider::Placement::StaticTrigger || c->m_Placement == Collider::Placement::BodyTrigger)
       poseOwnObject(c, false);
@@ -829,6 +935,12 @@ void PhysicsWorld::updateTriggers() {
     const void* owner1 = ownerOf(o1);
     if (owner0 == owner1) continue;  // also static against static
 
+    // Where both sides are single shapes their colliders are known: skip layers that do not touch.
+    if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+      const Collider* c0 = ColliderAt(o0, -1);
+      const Collider* c1 = ColliderAt(o1, -1);
+      if (!c0 || !c1 || !GetLayerCollision(c0->Node()->Layer(), c1->Node()->Layer())) continue;
+    }
     btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
     btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
     if (!pair.m_algorithm) pair.m_algorithm = m_Dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
