@@ -34,7 +34,10 @@ void Trace(eAdKind kind, std::string_view event, std::string_view detail = {}) {
 
 void Tally(eAdTally what) { AdsManagerBase::OnAdTally.Raise(what); }
 
-const char* ResultName(eRewardVideoCallResult r) {
+
+}  // namespace
+
+const char* RewardVideoCallResultName(eRewardVideoCallResult r) {
   switch (r) {
     case eRewardVideoCallResult::Success: return "Success";
     case eRewardVideoCallResult::AdsMediationNotInitialized: return "AdsMediationNotInitialized";
@@ -44,8 +47,6 @@ const char* ResultName(eRewardVideoCallResult r) {
   }
   return "?";
 }
-
-}  // namespace
 
 const char* AdKindName(eAdKind kind) {
   switch (kind) {
@@ -492,7 +493,7 @@ void AdsManagerBase::ShowInterstitialNormal_Debug() {
 
 void AdsManagerBase::ShowRewardVideo_Debug() {
   const eRewardVideoCallResult r = ShowRewardVideo(Action{}, Action{}, RewardVideoPlacementIDs::Debug);
-  if (r != eRewardVideoCallResult::Success) Trace(eAdKind::Rewarded, "refused", ResultName(r));
+  if (r != eRewardVideoCallResult::Success) Trace(eAdKind::Rewarded, "refused", RewardVideoCallResultName(r));
 }
 
 void AdsManagerBase::InvokeInterstitialShown() { ShowInterstitial({}, kNoPlacement, {}, {}, {}); }

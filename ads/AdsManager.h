@@ -47,6 +47,7 @@ enum class eRewardVideoCallResult {
   RewardVideoIsDisabledByRemoteSettings = 3,
   RewardVideoIsNotAvailable = 4,
 };
+const char* RewardVideoCallResultName(eRewardVideoCallResult r);  // "RewardVideoIsNotAvailable"
 
 struct RewardVideoPlacementIDs {
   static constexpr std::string_view None = "None";

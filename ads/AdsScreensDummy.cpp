@@ -15,7 +15,9 @@ void Show(const engine::Ref<engine::SceneNode>& screen, bool on) {
 }
 }  // namespace
 
-AdsMediation* AdsScreensDummy::settings() const { return m_Settings; }
+AdsMediation* AdsScreensDummy::settings() const {
+  return m_Settings ? m_Settings : ConfigSections::Get<AdsMediation>();
+}
 
 bool AdsScreensDummy::IsAdsScreensDummyEnabled() const {
   if (m_IsAdsScreensDummyEnabledEditor) return true;

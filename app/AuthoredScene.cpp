@@ -4,6 +4,7 @@
 #include "ads/BannerPanel.h"
 #include "ads/adapters/MAXMediation.h"
 #include "app/AutoplayAgent.h"
+#include "app/CrossPromoAuthoring.h"
 #include "app/DebugDriver.h"
 #include "app/DebugOperations.h"
 #include "app/DevKeys.h"
@@ -31,11 +32,13 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DevError.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Ui.h"
 #include "services/AnalyticsManager.h"
+#include "services/CrossPromoVid.h"
 #include "services/InteractionManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "shop/ShopManager.h"
@@ -199,7 +202,16 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   managers->IsHapticEnabled = settings->Managers.IsHapticEnabled;
   BuildSplash(scene, managersNode, settings->SplashScreenManager);
   BuildAdsManager(scene, managersNode, settings->AdsManager);
-  scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
+  {
+    const AnalyticsManagerSettings& a = settings->AnalyticsManager;
+    auto* analytics = scene.CreateNode("AnalyticsManager", managersNode)->AddComponent<AnalyticsManager>();
+    analytics->SendGameLaunchEvent = a.SendGameLaunchEvent;
+    analytics->SendGameLaunchEventAppsFlyer = a.SendGameLaunchEventAppsFlyer;
+    analytics->SendAdsBannersEvents = a.SendAdsBannersEvents;
+    analytics->SendAdsEventsAppsFlyer = a.SendAdsEventsAppsFlyer;
+    analytics->AnalyticsServices = a.AnalyticsServices;
+    analytics->IsCurrentLevelZeroBased = a.IsCurrentLevelZeroBased;
+  }
   {
     const RemoteSettingsManagerSettings& r = settings->RemoteSettingsManager;
     auto* remote = scene.CreateNode("RemoteSettingsManager", managersNode)->AddComponent<RemoteSettingsManager>();
@@ -231,7 +243,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   }
   scene.CreateNode("InputManager", managersNode)->AddComponent<InputManager>();
   scene.CreateNode("FPSManager", managersNode)->AddComponent<FPSManager>();
-  scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+  {
+    auto* interaction = scene.CreateNode("InteractionManager", managersNode)->AddComponent<InteractionManager>();
+    interaction->RateUsPopup = BuildRateUsPopup(scene, interaction->Node())->GetComponent<RateUsPopUp>();
+  }
   scene.CreateNode("ShopManager", managersNode)->AddComponent<Shop::ShopManager>();
 
   engine::AssetStore* assets = engine::AssetStore::Current();
@@ -285,9 +300,12 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("MenuManager")->AddComponent<MenuManager>();
   BuildHud(scene);
   BuildMenuScreens(scene);
+  BuildAdsScreensDummy(scene);
+  // Its own random source: the game's draws stay as they were.
+  BuildCrossPromo(scene, assets ? assets->Find<CrossPromoData>(CrossPromoData::kAssetFile) : nullptr,
+                  options.Seed.value_or(engine::Random::EntropySeed()));
   auto* standIns = scene.CreateNode("ScreenStandIns")->AddComponent<ScreenStandIns>();
   standIns->TapStartScreen = options.Headless || options.Autoplay;  // nobody else taps
-  standIns->GoOnAfterEnd = options.Autoplay && !options.Headless;   // a batch goes on by itself
   scene.CreateNode("KeyboardSteering")->AddComponent<KeyboardSteering>();
   scene.CreateNode("ShortcutsManager")->AddComponent<ShortcutsManager>();
   scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Game.h"
+#include "engine/time/Time.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_LevelFailedwithRevive.h"
+
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "engine/input/Input.h"
@@ -10,7 +15,22 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneNode.h"
 #include "gameplay/level/LevelManager.h"
+#include "app/Game.h"
+#include "engine/time/Time.h"
 #include "input/InputManager.h"
+#include "app/Game.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "core/MenuScreens.h"
+#include "core/StorageManagerBase.h"
+#include "engine/platform/Random.h"
+#include "shop/ShopManager.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_Shop.h"
+#include "ui/widgets/shop/ShopTab.h"
+#include "ui/screens/Screen_LevelCompleted.h"
+#include "ui/widgets/buttons/Button_ClaimMoney_RV_1.h"
+#include "ui/widgets/buttons/ExtendedButton_RV.h"
 
 namespace tilefall {
 
@@ -23,7 +43,122 @@ bool Standing(const Platform& tile) { return tile.Node()->Position().y > -0.2f; 
 
 }  // namespace
 
+namespace {
+constexpr const char* kReviveScreen = "Screen_LevelFailedwithRevive";
+constexpr const char* kFailedScreen = "Screen_LevelFailed";
+constexpr float kTapRetry = 1.0f;  // a tap that did not act (swallowed by a fade) comes again
+}  // namespace
+
+void AutoplayAgent::Start() {
+  // Seeded from the game's source without a draw from it.
+  const engine::Random::State state = engine::Random::Global().GetState();
+  m_Random.Seed((static_cast<uint64_t>(state.Words[0]) << 32 | state.Words[1]) ^ 0x5eed'a907'0b5c'4e11ULL);
+}
+
 void AutoplayAgent::OnDisable() { release(); }
+
+bool AutoplayAgent::playEndScreens() {
+  const VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
+  const bool revive = menus && menus->HasMenuScreen(kReviveScreen) && menus->IsScreenOpened(kReviveScreen);
+  const bool failed = menus && menus->HasMenuScreen(kFailedScreen) && menus->IsScreenOpened(kFailedScreen);
+  if (!revive) {
+    m_ReviveChoice = eReviveChoice::None;
+    m_VideoTapped = false;
+  }
+  if (!revive && !failed) {
+    m_ScreenShown = m_NextTap = 0;
+    return false;
+  }
+  release();
+  const engine::Time* time = engine::Time::Current();
+  m_ScreenShown += time ? time->UnscaledDeltaTime() : 0.0f;
+  if (m_NextTap < EndScreenDelay) m_NextTap = EndScreenDelay;
+  if (revive) {
+    playRevive();
+  } else if (m_ScreenShown >= m_NextTap) {
+    m_NextTap = m_ScreenShown + kTapRetry;
+    TapInterfaceObject("Tap To Restart", kTapFingerId);
+  }
+  return true;
+}
+
+void AutoplayAgent::playRevive() {
+  const Screen_LevelFailedwithRevive* screen =
+      VantrelSDKSlim::MenuManager::Instance()->GetMenuScreen<Screen_LevelFailedwithRevive>();
+  if (!screen || screen->IsDecided()) return;
+  if (m_ReviveChoice == eReviveChoice::None) {
+    // One draw per fall, whatever is then available, so the sequence of choices is the seed's.
+    const float u = m_Random.Value01Exclusive();
+    m_ReviveChoice = u < ReviveVideoShare                                     ? eReviveChoice::Video
+                     : u < ReviveVideoShare + (1 - ReviveVideoShare) * RunOutShare ? eReviveChoice::RunOut
+                                                                                  : eReviveChoice::NoThanks;
+  }
+  if (m_ReviveChoice == eReviveChoice::RunOut || m_ScreenShown < m_NextTap) return;
+  const VantrelSDKSlim::ExtendedButton_RV* video = screen->m_ReviveButton.Get();
+  if (m_ReviveChoice == eReviveChoice::Video) {
+    if (m_VideoTapped) {
+      // The video is on; once it has failed the ring runs again and the player declines.
+      if (screen->IsCountdownRunning()) m_ReviveChoice = eReviveChoice::NoThanks;
+      return;
+    }
+    if (video && video->IsInteractable()) {
+      m_VideoTapped = TapInterfaceObject("Revive Button", kTapFingerId);
+      m_NextTap = m_ScreenShown + kTapRetry;
+      return;
+    }
+    m_ReviveChoice = eReviveChoice::NoThanks;  // no video to be had
+  }
+  const VantrelSDKSlim::ExtendedButton_FadeAnim* noThanks = screen->m_NoThanks.Get();
+  if (noThanks && noThanks->IsInteractable()) {
+    m_NextTap = m_ScreenShown + kTapRetry;
+    TapInterfaceObject("No Thanks Button", kTapFingerId);
+  }
+}
+
+bool AutoplayAgent::playLevelCompleted() {
+  using VantrelSDKSlim::MenuManager;
+  MenuManager* menus = MenuManager::IsInstanceNull() ? nullptr : MenuManager::Instance();
+  auto* screen = menus ? menus->GetMenuScreen<Screen_LevelCompleted>() : nullptr;
+  const bool up = screen && screen->Node()->ActiveInHierarchy() && menus->IsScreenOpened("Screen_LevelCompleted");
+  if (!up) {
+    m_OnScreen = false;
+    m_ShownAt = -1;
+    return false;
+  }
+  if (!m_OnScreen) {  // a new showing: one draw decides whether a video is wanted
+    m_OnScreen = true;
+    m_WantsVideo = m_Random.Bool();
+    m_TriedVideo = false;
+    // A person taps somewhere in the needle's swing, not always at the same point of it.
+    m_VideoAfter = m_Random.Range(1.2f, 4.0f);
+  }
+  const engine::Time* time = engine::Time::Current();
+  const double now = time ? time->UnscaledTime() : 0;
+  if (m_ShownAt < 0) m_ShownAt = now;
+  const VantrelSDKSlim::Button_ClaimMoney_RV_1* claim = screen->m_ClaimRV.Get();
+  // A tap that found nothing (a fade, an advert over the screen) comes again after a while.
+  if (screen->IsDecided() || screen->IsFilling() || (claim && claim->IsAwaitingVideo()) || now - m_LastTap < 1.0)
+    return true;
+  auto tappable = [](const VantrelSDKSlim::ExtendedButton* b) {
+    return b && b->Node()->ActiveInHierarchy() && b->IsInteractable();
+  };
+  const char* tap = nullptr;
+  if (screen->Layout() == Screen_LevelCompleted::eLayout::FillComplete) {
+    if (tappable(screen->m_GetSkinButton.Get())) tap = "Get Skin Button";
+    else if (tappable(screen->m_LoseSkinButton.Get())) tap = "Lose Skin Button";
+  } else if (!screen->IsSkinOffer()) {
+    const VantrelSDKSlim::ExtendedButton_RV* video = claim ? claim->m_ClaimRV.Get() : nullptr;
+    if (m_WantsVideo && !m_TriedVideo && tappable(video)) {
+      if (now - m_ShownAt < m_VideoAfter) return true;
+      tap = "Claim RV Button";
+      m_TriedVideo = true;
+    } else if (tappable(screen->m_NoThanksButton.Get())) {
+      tap = "No Thanks Button";
+    }
+  }
+  if (tap && TapInterfaceObject(tap, kFingerId + 1)) m_LastTap = now;
+  return true;
+}
 
 void AutoplayAgent::press(engine::Vec3 direction) {
   const VantrelSDKSlim::InputManager* input = VantrelSDKSlim::InputManager::Instance();
@@ -50,11 +185,117 @@ void AutoplayAgent::release() {
   m_Pressing = false;
 }
 
+namespace {
+
+// The first tab, by its place in the row, whose price the coins reach and which still has a
+// random-unlock item the level allows; -1 when there is none.
+int AffordableTab() {
+  using namespace VantrelSDKSlim::Shop;
+  if (ShopManager::IsInstanceNull() || VantrelSDKSlim::StorageManager::IsInstanceNull()) return -1;
+  const ShopManager* shop = ShopManager::Instance();
+  const ShopData* data = shop->GetShopData(eItemType::Skin);
+  if (!data) return -1;
+  std::vector<eItemRarity> rarities = data->UsedRarity();
+  auto order = [data](eItemRarity r) {
+    const UniqueTabData* tab = data->ShopTabData().Tabs.Find(r);
+    return tab ? tab->Order : 0;
+  };
+  std::stable_sort(rarities.begin(), rarities.end(), [&](eItemRarity a, eItemRarity b) { return order(a) < order(b); });
+  const int coins = shop->CoinsAmount();
+  const int level = VantrelSDKSlim::StorageManager::Instance()->CurrentLevel();
+  for (size_t k = 0; k < rarities.size(); ++k) {
+    const UniqueTabData* tab = data->ShopTabData().Tabs.Find(rarities[k]);
+    if (tab && tab->RandomSkinCost > 0 && coins >= tab->RandomSkinCost &&
+        HasRandomUnlockCandidate(data->GetItemsByRarity(rarities[k]), level))
+      return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// The button of that name that is showing, or none.
+const engine::Button* ShownButton(std::string_view name) {
+  engine::Scene* scene = engine::Scene::Current();
+  for (const engine::Button* b : scene ? scene->FindObjectsOfType<engine::Button>(false) : std::vector<engine::Button*>{})
+    if (b->Node()->Name() == name && b->Node()->ActiveInHierarchy()) return b;
+  return nullptr;
+}
+
+bool ScreenOpen(std::string_view name) {
+  const VantrelSDKSlim::IMenuScreens* screens = VantrelSDKSlim::IMenuScreens::Current();
+  return screens && screens->IsScreenOpened(name);
+}
+
+}  // namespace
+
+bool AutoplayAgent::visitShop() {
+  constexpr int kFinger = kFingerId + 1;
+  constexpr int kGiveUp = 60 * 30;  // frames: a visit that cannot finish is abandoned
+  if (m_Visit != eShopVisit::None && ++m_VisitFrames > kGiveUp) m_Visit = eShopVisit::Leaving;
+  switch (m_Visit) {
+    case eShopVisit::None: {
+      // A game reset shows the start screen without opening it anew: look for the button itself.
+      if (m_ShopDecided || !ShownButton("Shop Button")) return false;
+      m_ShopDecided = true;
+      m_Tab = AffordableTab();
+      if (m_Tab < 0 || !m_Random.Bool()) return false;
+      if (!TapInterfaceObject("Shop Button", kFinger)) return false;
+      m_Visit = eShopVisit::Opening;
+      m_VisitFrames = 0;
+      return true;
+    }
+    case eShopVisit::Opening:
+      if (!ScreenOpen(Screen_Shop::kName)) return true;
+      TapInterfaceObject("Tab " + std::to_string(m_Tab + 1) + " Button", kFinger);
+      m_Visit = eShopVisit::Buying;
+      return true;
+    case eShopVisit::Buying: {
+      const auto* button = ShownButton("Unlock Cash Random Button");
+      if (!button || !button->Interactable) return true;
+      TapInterfaceObject("Unlock Cash Random Button", kFinger);
+      m_Visit = eShopVisit::Waiting;
+      m_SawUnlocking = false;
+      m_WaitFrames = 0;
+      return true;
+    }
+    case eShopVisit::Waiting: {
+      // The tap lands in a later frame; then the hops run until the unlock.
+      const auto* menus = VantrelSDKSlim::MenuManager::Instance();
+      const auto* shop = menus ? menus->GetMenuScreen<Screen_Shop>() : nullptr;
+      const bool unlocking = shop && shop->IsUnlocking();
+      m_SawUnlocking = m_SawUnlocking || unlocking;
+      if (unlocking || (!m_SawUnlocking && ++m_WaitFrames < 30)) return true;
+      m_Visit = eShopVisit::Leaving;
+      return true;
+    }
+    case eShopVisit::Leaving:
+      if (ScreenOpen(Screen_Shop::kName)) {
+        TapInterfaceObject("CloseButton", kFinger);
+        m_Visit = eShopVisit::None;
+      } else {
+        m_Visit = eShopVisit::None;
+      }
+      return true;
+  }
+  return false;
+}
+
 void AutoplayAgent::Update() {
+  if (playLevelCompleted()) {
+    release();
+    return;
+  }
   LevelManager* level = LevelManager::Instance();
   const VantrelSDKSlim::GameManagerBase* gm = VantrelSDKSlim::GameManagerBase::Instance();
+  if (gm && gm->GameState == VantrelSDKSlim::eGameState::Idle) {
+    release();
+    visitShop();
+    return;
+  }
+  m_ShopDecided = false;
+  m_Visit = eShopVisit::None;
   Player* player = level ? level->Player() : nullptr;
   const engine::Rigidbody* body = player ? player->Body() : nullptr;
+  if (playEndScreens()) return;
   if (!gm || gm->GameState != VantrelSDKSlim::eGameState::Playing || !body || player->IsDead() || player->IsBlockMove) {
     release();
     return;

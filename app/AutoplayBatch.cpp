@@ -23,6 +23,8 @@
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "gameplay/themes/LevelThemesController.h"
+#include "shop/ShopManager.h"
+#include "ui/screens/Screen_Shop.h"
 
 namespace tilefall {
 
@@ -42,28 +44,54 @@ double Tenths(double v) { return std::round(v * 10.0) / 10.0; }
 void BatchRecorder::OnEnable() {
   GameManagerBase::OnLevelStarted.Add(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Add(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Add(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Add(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Add(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Add(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Add(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Add(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Add(this, &BatchRecorder::onAdTally);
+  m_ShopToken = Screen_Shop::OnShopUnlock.Add([this](const Screen_Shop::ItemData& item, std::string_view, int price) {
+    LevelResult& level = currentLevel();
+    level.Spent += price;
+    level.Unlocked.push_back(item.Identifier());
+  });
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Add(this, &BatchRecorder::onGameReset);
 }
 
 void BatchRecorder::OnDisable() {
   GameManagerBase::OnLevelStarted.Remove(this, &BatchRecorder::onLevelStarted);
   GameManagerBase::OnLevelCompleted.Remove(this, &BatchRecorder::onLevelCompleted);
-  GameManagerBase::OnLevelFailed.Remove(this, &BatchRecorder::onLevelFailed);
+  GameManagerBase::OnLevelContinue.Remove(this, &BatchRecorder::onLevelContinue);
   GameManagerBase::OnLevelFailedNoContinue.Remove(this, &BatchRecorder::onLevelFailed);
   LevelManager::OnRoundStateChanged.Remove(this, &BatchRecorder::onRoundStateChanged);
   Character::OnKicked.Remove(this, &BatchRecorder::onKicked);
   Bot::OnFallToWater.Remove(this, &BatchRecorder::onBotFell);
   VantrelSDKSlim::AdsManagerBase::OnAdTally.Remove(this, &BatchRecorder::onAdTally);
+  Screen_Shop::OnShopUnlock.Remove(m_ShopToken);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &BatchRecorder::onPayoutBooked);
+  GameManagerBase::OnGameReset.Remove(this, &BatchRecorder::onGameReset);
+}
+
+LevelResult& BatchRecorder::currentLevel() {
+  if (m_Running) return m_Current;
+  return Results.empty() ? m_BeforeFirstLevel : Results.back();
+}
+
+void BatchRecorder::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  currentLevel().Coins += amount;
+}
+
+// The last level's end screen has paid and moved on: the batch is over.
+void BatchRecorder::onGameReset() {
+  if (!m_QuitOnReset) return;
+  m_QuitOnReset = false;
+  engine::Application::RequestQuit();
 }
 
 void BatchRecorder::onAdTally(VantrelSDKSlim::eAdTally what) {
   using VantrelSDKSlim::eAdTally;
-  LevelResult& level = m_Running || Results.empty() ? (m_Running ? m_Current : m_BeforeFirstLevel) : Results.back();
+  LevelResult& level = currentLevel();
   switch (what) {
     case eAdTally::InterstitialShown: ++level.Interstitials; break;
     case eAdTally::RewardedShown: ++level.Rewarded; break;
@@ -79,6 +107,9 @@ void BatchRecorder::onLevelStarted() {
     m_Current.Rewarded = m_BeforeFirstLevel.Rewarded;
     m_Current.RewardedWatched = m_BeforeFirstLevel.RewardedWatched;
     m_Current.Rewards = m_BeforeFirstLevel.Rewards;
+    m_Current.Spent = m_BeforeFirstLevel.Spent;
+    m_Current.Unlocked = m_BeforeFirstLevel.Unlocked;
+    m_Current.Coins = m_BeforeFirstLevel.Coins;
   }
   const VantrelSDKSlim::StorageManagerBase* storage = VantrelSDKSlim::StorageManagerBase::Instance();
   m_Current.Level = storage ? storage->CurrentLevel() : 0;
@@ -128,20 +159,38 @@ void BatchRecorder::finish(bool won) {
   Results.push_back(m_Current);
   std::printf("%s\n", SummaryLine(m_Current).c_str());
   std::fflush(stdout);
+  m_EndedAt = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
   if (Done()) {
-    engine::Application::RequestQuit();
+    // A won level's screen pays its coins and then resets the game; the batch ends there.
+    if (won) m_QuitOnReset = true;
+    else engine::Application::RequestQuit();
     return;
   }
-  // The next level after a moment, as a development-build reset would (an engine timer: the
-  // reset's kill of all tweens cannot cancel it).
-  TF_INVOKE(this, nextLevel, 1.0f);
+  // A won level goes on through its screen's buttons. A lost one goes on through its screen's
+  // restart, which the agent taps; after a while, as a development-build reset would (an engine
+  // timer: the reset's kill of all tweens cannot cancel it), should nobody go on.
+  if (!won) TF_INVOKE(this, nextLevel, kLostFallbackSeconds);
 }
 
 void BatchRecorder::nextLevel() {
-  if (GameManagerBase* gm = GameManagerBase::Instance()) gm->ResetGame();
+  GameManagerBase* gm = GameManagerBase::Instance();
+  if (!gm || !m_Ended) return;  // the next level is already on its way
+  if (gm->GameState == VantrelSDKSlim::eGameState::Finished || gm->GameState == VantrelSDKSlim::eGameState::GameOver)
+    gm->ResetGame();
 }
 
 void BatchRecorder::Update() {
+  // An end that nobody ends (no screen, or one stuck) must not hold the batch for ever.
+  const double now = engine::Time::Current() ? engine::Time::Current()->UnscaledTime() : 0;
+  if (m_Ended && !m_Running && now - m_EndedAt > EndTimeLimit) {
+    m_EndedAt = now;
+    if (m_QuitOnReset) {
+      m_QuitOnReset = false;
+      engine::Application::RequestQuit();
+      return;
+    }
+    nextLevel();
+  }
   if (m_Running && Now() - m_StartedAt > LevelTimeLimit) {
     GameManagerBase* gm = GameManagerBase::Instance();
     // A decided win is on its way to the finish (the dance, then the completion): let it arrive.
@@ -157,7 +206,8 @@ std::string SummaryLine(const LevelResult& r) {
   const std::string seconds = engine::FormatNumber(r.Duration, "0.0", engine::Culture::Invariant());
   return "level " + std::to_string(r.Level) + " (" + r.Theme + ", " + grid + "x" + grid + ", " +
          std::to_string(r.Bots) + " bots): " + (r.Won ? "won" : "lost") + " in " + seconds + " s after " +
-         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen";
+         count(r.Rounds, "round") + ", " + count(r.Kicks, "kick") + ", " + count(r.BotsFallen, "bot") + " fallen" +
+         (r.Revived ? ", revived" : "");
 }
 
 namespace {
@@ -182,14 +232,27 @@ nlohmann::ordered_json AdsConfig() {
   return config;
 }
 
+// The identifiers of the skins owned now, in catalogue order.
+nlohmann::ordered_json OwnedSkins() {
+  using VantrelSDKSlim::Shop::ShopManager;
+  nlohmann::ordered_json owned = nlohmann::ordered_json::array();
+  if (ShopManager::IsInstanceNull()) return owned;
+  for (const auto& item : ShopManager::Instance()->GetItems(VantrelSDKSlim::Shop::eItemType::Skin))
+    if (item.IsUnlocked()) owned.push_back(item.Identifier());
+  return owned;
+}
+
 }  // namespace
 
-std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
+std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results, int balance) {
   nlohmann::ordered_json report;
   report["seed"] = seed;
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0;
+  int interstitials = 0, rewarded = 0, watched = 0, rewards = 0, spent = 0;
+  long long coinsPaid = 0;
   for (const LevelResult& r : results) {
+    spent += r.Spent;
+    coinsPaid += r.Coins;
     interstitials += r.Interstitials;
     rewarded += r.Rewarded;
     watched += r.RewardedWatched;
@@ -210,13 +273,21 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results) {
                       {"interstitials", r.Interstitials},
                       {"rewarded", r.Rewarded},
                       {"rewarded_watched", r.RewardedWatched},
-                      {"rewards", r.Rewards}});
+                      {"rewards", r.Rewards},
+                      {"revived", r.Revived},
+                      {"spent", r.Spent},
+                      {"unlocked", r.Unlocked},
+                      {"coins", r.Coins}});
   report["levels"] = levels;
   report["interstitials"] = interstitials;
   report["rewarded"] = rewarded;
   report["rewarded_watched"] = watched;
   report["rewards"] = rewards;
+  report["spent"] = spent;
+  report["skins"] = OwnedSkins();
   report["ads_config"] = AdsConfig();
+  report["balance"] = balance;
+  report["coins_paid"] = coinsPaid;
   return report.dump(2) + "\n";
 }
 
@@ -238,7 +309,10 @@ int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   if (options.ReportPath.empty()) return 0;
   // The path was checked before the batch; what fails now (a full disk) fails the run as a
   // screenshot's write does.
-  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results))) {
+  const VantrelSDKSlim::StorageManagerBase* storage =
+      VantrelSDKSlim::StorageManagerBase::IsInstanceNull() ? nullptr : VantrelSDKSlim::StorageManagerBase::Instance();
+  const int balance = storage ? storage->GetCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin) : 0;
+  if (auto failed = engine::WriteOutputFile(options.ReportPath, ReportJson(seed, recorder->Results, balance))) {
     std::fprintf(stderr, "tilefall: --report: %s\n", failed->c_str());
     return 1;
   }

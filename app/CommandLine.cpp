@@ -76,6 +76,11 @@ std::string UsageText() {
          "  --remote-config PATH a JSON object of remote values (\"IsInterstitialEnabled\": true, ...) that\n"
          "                       the simulated remote-config service serves after its fetch latency;\n"
          "                       without it the fetch never answers and the defaults stay\n"
+         "  --analytics-log PATH the analytics services' JSON lines, one per call (default: analytics.jsonl\n"
+         "                       beside the preference store; a batch without --prefs keeps them in memory);\n"
+         "                       each run starts it afresh and a full one (5 MB) starts over, the old file\n"
+         "                       kept as PATH.1; a place that cannot be written is one line, and the lines\n"
+         "                       stay in memory\n"
          "  --help               show this text\n"
          "\n"
          "--report, --screenshot and --prefs create a new file or replace a regular file; anything else\n"
@@ -142,6 +147,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       // A file that is missing or broken is said at run time; the game runs on its defaults.
       if (!value(v) || v.empty()) return fail("--remote-config needs a file path");
       o.RemoteConfigPath = v;
+    } else if (a == "--analytics-log") {
+      // A place that cannot be written is said at run time; the game runs and keeps the lines in memory.
+      if (!value(v) || v.empty()) return fail("--analytics-log needs a file path");
+      o.AnalyticsLogPath = v;
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (a == "--frames") {

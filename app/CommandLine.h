@@ -30,6 +30,7 @@ struct Options {
   std::optional<uint64_t> Levels;    // with --autoplay --headless: levels to play, then stop
   std::string ReportPath;            // with --levels: where the JSON report goes
   std::string RemoteConfigPath;      // what the simulated remote-config service serves; empty: none
+  std::string AnalyticsLogPath;      // the analytics lines' file; empty: the default place
   std::optional<std::pair<int, int>> Screen;  // --screen WxH: the window's or the headless screen's size
 };
 

@@ -1,6 +1,8 @@
 #include "app/DataChecks.h"
+#include "ui/menus/MenuVariablesEditor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "ui/screens/ThemeProgressBar.h"
 #include "engine/platform/NumberFormat.h"
 #include "engine/platform/OutputFile.h"
+#include "core/GameSettings.h"
 #include "sdk/mediation/MediationSettings.h"
 
 namespace tilefall {
@@ -42,9 +45,39 @@ std::optional<engine::AssetError> CheckMediationData(engine::AssetStore& store) 
   return sdk::mediation::CheckMediationSettings(*mediation, store.DisplayName(MediationSettings::kAssetFile));
 }
 
+std::optional<engine::AssetError> CheckAnalyticsData(engine::AssetStore& store) {
+  const SceneSettings* scene = store.Find<SceneSettings>(SceneSettings::kAssetFile);
+  const VantrelSDKSlim::GameSettings* settings =
+      store.Find<VantrelSDKSlim::GameSettings>(VantrelSDKSlim::GameSettings::kAssetFile);
+  // Reported levels must be the stored ones: adding one is right only when levels count from 0.
+  if (scene) {
+    const bool storedFromZero = scene->StorageManager.DefaultStartlevel == 0;
+    if (scene->AnalyticsManager.IsCurrentLevelZeroBased != storedFromZero)
+      return Fault(store, SceneSettings::kAssetFile, "$.AnalyticsManager.IsCurrentLevelZeroBased",
+                   std::string("must be ") + (storedFromZero ? "true" : "false") +
+                       ": levels are stored from DefaultStartlevel (" +
+                       std::to_string(scene->StorageManager.DefaultStartlevel) +
+                       "), and the reported level must be the stored one");
+  }
+  // The id goes into a store link: only the characters an application id has.
+  if (settings) {
+    const std::string& id = settings->General.GooglePlayId;
+    const bool wellFormed =
+        id.empty() || (std::isalpha(static_cast<unsigned char>(id.front())) &&
+                       std::all_of(id.begin(), id.end(), [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+                       }));
+    if (!wellFormed)
+      return Fault(store, VantrelSDKSlim::GameSettings::kAssetFile, "$.General.GooglePlayId",
+                   "an application id is letters, digits, '.' and '_', starting with a letter; got \"" + id + "\"");
+  }
+  return std::nullopt;
+}
+
 std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) {
   // Required, though nothing may show an ad: a broken file stops start-up like any other.
   if (auto error = CheckMediationData(store)) return error;
+  if (auto error = CheckAnalyticsData(store)) return error;
   const GameConfig* cfg = store.Find<GameConfig>(GameConfig::kAssetFile);
   const PoolsConfig* pools = store.Find<PoolsConfig>(PoolsConfig::kAssetFile);
   const LevelThemesLook* looks = store.Find<LevelThemesLook>(LevelThemesLook::kAssetFile);
@@ -67,6 +100,9 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store) 
                  "the theme bar shows one mark per level of a theme, so it must equal m_ThemesLevelChange (" +
                      std::to_string(levelThemes.m_ThemesLevelChange) + "), got " +
                      std::to_string(levelThemes.ChangeLevelPeriod));
+  // The level-complete screen's dial: a needle over no sector would always pay x2.
+  if (auto f = VantrelSDKSlim::MultiplierAnglesFault(cfg->Menus.RV_MultiplierAngles))
+    return Fault(store, gc, "$.Menus." + f->Field, f->Message);
   // The heads-up counter and every coin send use the Coin type; its record gives the icon and the
   // starting amount.
   if (!cfg->HUD.CollectableData.count(VantrelSDKSlim::Collectable::eCollectableType::Coin))
@@ -220,7 +256,22 @@ std::optional<engine::AssetError> CheckShop(std::string_view file, const std::st
       return CatalogueFault(file, tabPath + ".Label", *f);
     if (auto f = FieldFault("Order", std::to_string(tab.Order), std::to_string(want.Order)))
       return CatalogueFault(file, tabPath + ".Order", *f);
+    // The shop screen sells through every tab: a free random unlock or a video paying nothing
+    // would be a gift, and a tab with nothing in it an empty page.
+    if (tab.RandomSkinCost <= 0)
+      return CatalogueFault(file, tabPath + ".RandomSkinCost",
+                            "a random unlock must cost at least 1 coin, costs " + std::to_string(tab.RandomSkinCost));
+    if (!tab.IsRvUnlockRandom && tab.m_CashPerRV <= 0)
+      return CatalogueFault(file, tabPath + ".m_CashPerRV",
+                            "the tab's video pays coins (IsRvUnlockRandom is false), so it must pay at least 1, pays " +
+                                std::to_string(tab.m_CashPerRV));
+    if (shop.GetItemsByRarity(rarity).empty())
+      return CatalogueFault(file, tabPath, "the " + engine::EnumToString(rarity) + " tab has no items");
   }
+  for (size_t r = 0; r < shop.UsedRarity().size(); ++r)
+    if (!shop.ShopTabData().Tabs.ContainsKey(shop.UsedRarity()[r]))
+      return CatalogueFault(file, at + ".m_ShopTabData.Tabs",
+                            "no tab for the " + engine::EnumToString(shop.UsedRarity()[r]) + " items");
   return std::nullopt;
 }
 
@@ -251,6 +302,9 @@ std::optional<engine::AssetError> CheckCatalogue(const Shop::ShopParametersEdito
   int s = 0;
   for (const auto& [type, shop] : catalogue.Shops.ShopData)
     if (auto e = CheckShop(file, "$.Shops.ShopData.valueData[" + std::to_string(s++) + "]", type, shop, skins)) return e;
+  if (const int hops = catalogue.ShopSettings.RandomUnlock.SequenceLength; hops < 1)
+    return CatalogueFault(file, "$.ShopSettings.RandomUnlock.SequenceLength",
+                          "a random unlock needs at least 1 hop to land on its item, has " + std::to_string(hops));
   return std::nullopt;
 }
 

@@ -20,6 +20,8 @@ std::optional<engine::AssetError> CheckConfiguration(engine::AssetStore& store);
 // Loads the simulated mediation service's behaviour (sdk/Mediation.json) and checks what its
 // ranges cannot: each latency range's minimum against its maximum.
 std::optional<engine::AssetError> CheckMediationData(engine::AssetStore& store);
+// The analytics manager's level base against the stored levels' first value, and the store id's form.
+std::optional<engine::AssetError> CheckAnalyticsData(engine::AssetStore& store);
 // A fault in `file` at a JSON path, named as the store names its files.
 engine::AssetError Fault(const engine::AssetStore& store, std::string_view file, std::string path, std::string message);
 

@@ -2,8 +2,12 @@
 
 #include "app/Game.h"
 #include "ads/AdsManager.h"
+#include "ads/AdsMediationConfig.h"
+#include "core/ConfigSections.h"
+#include "core/debug/DebugVariablesEditor.h"
 #include "app/KickDemo.h"
 #include "core/GameManagerBase.h"
+#include "core/StorageManagerBase.h"
 #include "core/debug/ShortcutsManager.h"
 #include "ui/menus/MenuManager.h"
 
@@ -70,6 +74,36 @@ bool CloseScreen(std::string_view name) {
   return true;
 }
 
+bool ToggleGameLoopButtons(std::string_view) {
+  auto* debug = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::DebugVariablesEditor>();
+  return debug && debug->ToggleGameLoopButtons();
+}
+
+bool ToggleMediationTester(std::string_view) {
+  auto* debug = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::DebugVariablesEditor>();
+  return debug && debug->ToggleMediationTester();
+}
+
+bool ToggleDummyAds(std::string_view) {
+  auto* settings = VantrelSDKSlim::ConfigSections::Get<VantrelSDKSlim::AdsMediation>();
+  if (!settings) return false;
+  settings->ToggleForceUseDummyAdsOnDevice();
+  return true;
+}
+
+// Coins into the store at once, as a payout would leave them (whole positive amounts only).
+bool AddCoins(std::string_view amount) {
+  int n = 0;
+  for (char c : amount) {
+    if (c < '0' || c > '9' || n > 100'000'000) return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n <= 0 || VantrelSDKSlim::StorageManager::IsInstanceNull()) return false;
+  VantrelSDKSlim::StorageManager* storage = VantrelSDKSlim::StorageManager::Instance();
+  storage->SetCoinsAmount(storage->CoinsAmount() + n);
+  return true;
+}
+
 // The consent screen only a first start with the ads' consent check would show.
 bool OpenConsentScreen(std::string_view) { return OpenScreen("Screen_GDPR"); }
 
@@ -108,8 +142,12 @@ constexpr DebugOperation kTable[] = {
      &OnManager<&AdsManagerBase::ShowInterstitialNormal_Debug>},
     {"ShowRewardVideo_Debug", "", 0, "show a reward video (placement \"Debug\", nothing paid)",
      &OnManager<&AdsManagerBase::ShowRewardVideo_Debug>},
+    {"AddCoins:", "N", 0, "add N coins to the store", &AddCoins},
     {"ShowMediationDebugPanel", "", 0, "open the mediation debug panel (the ad units and their states)",
      &OnManager<&AdsManagerBase::ShowMediationDebugPanel>},
+    {"ToggleGameLoopButtons", "", 'b', "show or hide the game-loop buttons overlay", &ToggleGameLoopButtons},
+    {"ToggleMediationTester", "", 'm', "show or hide the mediation tester overlay", &ToggleMediationTester},
+    {"ToggleDummyAds", "", 0, "switch dummy ads (placeholder ad screens) on or off", &ToggleDummyAds},
 };
 
 }  // namespace

@@ -29,9 +29,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/themes/LevelThemesLook.h"
+#include "sdk/analytics/AnalyticsLog.h"
+#include "sdk/analytics/AnalyticsServices.h"
 #include "sdk/mediation/MediationService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 #include "shop/skins/SkinLooks.h"
+#include "services/CrossPromoVid.h"
+#include "engine/net/WebRequest.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace tilefall {
 
@@ -51,6 +56,13 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
   if (!store.Load<PhysicsConfig>()) return store.LastError();
   if (!store.Load<SkinLooks>()) return store.LastError();
   if (!store.Load<sdk::RemoteConfigSettings>()) return store.LastError();
+  if (!store.Load<sdk::analytics::AnalyticsLimits>()) return store.LastError();
+  if (const auto* promo = store.Load<CrossPromoData>()) {
+    if (auto error = CheckCrossPromoData(*promo, store.DisplayName(CrossPromoData::kAssetFile), store.Root()))
+      return error;
+  } else {
+    return store.LastError();
+  }
   if (auto error = CheckRemoteSettings(store)) return error;
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
@@ -121,11 +133,14 @@ int RunGame(const Options& options) {
   const bool batch = options.Levels.has_value();
   // A batch without --prefs plays on a fresh store, so a seed always gives the same report.
   std::unique_ptr<engine::PreferenceStore> store;
+  // The analytics lines go beside the store; a batch on a memory store keeps them in memory too.
+  std::filesystem::path analyticsPath = options.AnalyticsLogPath;
   if (batch && options.PrefsPath.empty()) {
     store = std::make_unique<engine::MemoryPreferenceStore>();
   } else {
     std::filesystem::path prefsPath =
         options.PrefsPath.empty() ? engine::DefaultPreferencesPath() : std::filesystem::path(options.PrefsPath);
+    if (analyticsPath.empty()) analyticsPath = prefsPath.parent_path() / "analytics.jsonl";
     // Always a store: one that cannot save says so here and the game plays on.
     auto opened = engine::SqlitePreferenceStore::Open(prefsPath);
     if (!opened.message.empty()) std::fprintf(stderr, "tilefall: %s\n", opened.message.c_str());
@@ -134,7 +149,24 @@ int RunGame(const Options& options) {
 
   int exitCode = 0;
   {
+    // Written off the main thread. They outlive the engine, so the scene's last words (its pause
+    // at the end) are recorded, and the engine's shutdown flushes the file.
+    const auto* limits = assets.Find<sdk::analytics::AnalyticsLimits>(sdk::analytics::AnalyticsLimits::kAssetFile);
+    sdk::analytics::AnalyticsLog::Options logOptions;
+    logOptions.File = analyticsPath;
+    sdk::analytics::AnalyticsLog analyticsLog(limits ? *limits : sdk::analytics::AnalyticsLimits{}, logOptions);
+    sdk::analytics::AnalyticsLog::SetDefault(&analyticsLog);
+    sdk::analytics::GameEventsService gameEvents(&analyticsLog);
+    sdk::analytics::AttributionService attribution(&analyticsLog);
+    sdk::analytics::EventMetricsService eventMetrics(&analyticsLog);
+    sdk::analytics::SocialService social(&analyticsLog);
+    sdk::analytics::GameEventsService::SetDefault(&gameEvents);
+    sdk::analytics::AttributionService::SetDefault(&attribution);
+    sdk::analytics::EventMetricsService::SetDefault(&eventMetrics);
+    sdk::analytics::SocialService::SetDefault(&social);
+    if (options.Trace) analyticsLog.OnEvent = GameTrace::AnalyticsLine;
     engine::Engine engine;
+    engine.AddShutdownHook([&analyticsLog] { analyticsLog.Flush(); });
     engine.SetPrefs(std::move(store));
     // Stopped with the engine; answers reach the game only through the engine's dispatcher.
     const auto* remoteTiming = assets.Find<sdk::RemoteConfigSettings>(sdk::RemoteConfigSettings::kAssetFile);
@@ -150,6 +182,13 @@ int RunGame(const Options& options) {
                                                                          : sdk::mediation::MediationSettings{},
                                                mediationOptions);
     MAXMediation::SetDefaultService(&mediation);
+    // Downloads answer in a frame fixed at the request in stepped runs, so those stay the same
+    // per seed; a stepped run's clips show the frame that is due, however the decoder keeps up.
+    const bool stepped = options.Headless || !options.ScreenshotPath.empty();
+    engine::WebClient web(engine.GetDispatcher(),
+                          stepped ? engine::WebClient::Delivery::Gated : engine::WebClient::Delivery::WhenDone);
+    engine::WebClient::SetCurrent(&web);
+    engine::VideoPlayer::SetWaitForFrames(stepped);
     // A window reports its own size once it opens; a headless run keeps this one.
     if (options.Screen) engine::Screen::Set(options.Screen->first, options.Screen->second, engine::Screen::Dpi());
     BuildAuthoredScene(engine.GetScene(), options);
@@ -173,6 +212,8 @@ int RunGame(const Options& options) {
     const DebugDriver* at = engine.GetScene().FindObjectOfType<DebugDriver>();
     if (at && at->Failures > 0 && exitCode == 0) exitCode = 1;
     engine.SetPaused(true);  // flushes the store
+    engine::WebClient::SetCurrent(nullptr);
+    engine::VideoPlayer::SetWaitForFrames(false);
   }
   ResetConfigurationCaches();
   engine::AssetStore::SetCurrent(nullptr);

@@ -1,16 +1,21 @@
 #include "app/GameTrace.h"
 
+#include "ui/screens/Screen_Shop.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "core/StorageManagerBase.h"
+#include "currency/PayoutReason.h"
 #include "ads/AdsManager.h"
 #include "core/remote/RemoteSettingsManager.h"
 #include "engine/platform/Log.h"
 #include "gameplay/bots/Bot.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/board/Platform.h"
+#include "services/RateUsPopUp.h"
 #include "engine/time/Time.h"
+#include "services/CrossPromoVid.h"
 
 namespace tilefall {
 
@@ -52,6 +57,13 @@ void GameTrace::OnEnable() {
   Base::OnScreenChanged.Add(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Add(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Add(this, &GameTrace::onAdEvent);
+  m_ShopUnlockToken = Screen_Shop::OnShopUnlock.Add([](const Screen_Shop::ItemData& item, std::string_view method,
+                                                       int price) {
+    engine::Log::Trace("shop unlock " + item.Identifier() + " " + std::string(method) + " " + std::to_string(price));
+  });
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Add(this, &GameTrace::onRateUsShown);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Add(this, &GameTrace::onCrossPromoShown);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Add(this, &GameTrace::onPayoutBooked);
 }
 
 void GameTrace::OnDisable() {
@@ -68,10 +80,32 @@ void GameTrace::OnDisable() {
   Base::OnScreenChanged.Remove(this, &GameTrace::onScreenChanged);
   VantrelSDKSlim::RemoteSettingsManager::OnFirebaseRemotConfigUpdated.Remove(this, &GameTrace::onRemoteConfigUpdated);
   VantrelSDKSlim::AdsManagerBase::OnAdTrace.Remove(this, &GameTrace::onAdEvent);
+  Screen_Shop::OnShopUnlock.Remove(m_ShopUnlockToken);
+  VantrelSDKSlim::RateUsPopUp::OnRateUsShown.Remove(this, &GameTrace::onRateUsShown);
+  VantrelSDKSlim::CrossPromoVid::OnShown.Remove(this, &GameTrace::onCrossPromoShown);
+  VantrelSDKSlim::StorageManagerBase::OnCollectablePayoutBooked.Remove(this, &GameTrace::onPayoutBooked);
 }
+
+// Once per payout, when it is decided (booked); the landings that follow are not traced.
+void GameTrace::onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType, int amount) {
+  const std::string_view reason = VantrelSDKSlim::Collectable::PayoutReason::Current();
+  engine::Log::Trace("coins +" + std::to_string(amount) + " " + std::string(reason.empty() ? "unnamed" : reason));
+}
+
+void GameTrace::AnalyticsLine(const sdk::analytics::EventNote& note) {
+  if (!engine::Log::TraceEnabled()) return;
+  std::string line = "analytics ";
+  line.append(note.Service).append(" ").append(note.Name);
+  if (!note.Rejected.empty()) line.append(", rejected: ").append(note.Rejected);
+  engine::Log::Trace(line);
+}
+
+void GameTrace::onRateUsShown(int level) { engine::Log::Trace("rate-us shown " + std::to_string(level)); }
 
 // "ad interstitial shown", "ad reward granted Debug", "ad interstitial skipped min-level".
 void GameTrace::onAdEvent(std::string_view line) { engine::Log::Trace("ad " + std::string(line)); }
+
+void GameTrace::onCrossPromoShown() { engine::Log::Trace("cross-promo shown"); }
 
 void GameTrace::checkState() {
   GameManagerBase* gm = GameManagerBase::Instance();

@@ -8,7 +8,9 @@
 #include "engine/base/Math.h"
 
 #include "core/GameManagerBase.h"
+#include "core/eCollectableType.h"
 #include "engine/scene/Component.h"
+#include "sdk/analytics/AnalyticsLog.h"
 
 namespace tilefall {
 
@@ -26,8 +28,11 @@ class GameTrace : public engine::Component {
   static std::string Prefix();
   // Routes trace lines to stdout with the frame prefix (--trace).
   static void InstallPrefixedSink();
+  // "analytics <service> <name>" for an event the analytics services were sent (", rejected: why").
+  static void AnalyticsLine(const sdk::analytics::EventNote& note);
 
  private:
+  engine::EventToken m_ShopUnlockToken = 0;
   void event(const char* name);
   void checkState();
   void onLevelLoaded() { event("OnLevelLoaded"); }
@@ -50,6 +55,9 @@ class GameTrace : public engine::Component {
   std::vector<BotTarget> m_BotTargets;
   void onRemoteConfigUpdated(bool i_IsUpdated);
   void onAdEvent(std::string_view line);
+  void onRateUsShown(int level);
+  void onCrossPromoShown();
+  void onPayoutBooked(VantrelSDKSlim::Collectable::eCollectableType i_Type, int i_Amount);
 
   VantrelSDKSlim::eGameState m_LastState = VantrelSDKSlim::eGameState::Idle;
 };

@@ -1,5 +1,7 @@
 #include "app/ReferenceChecks.h"
 
+#include "shop/ShopParametersEditor.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -74,6 +76,24 @@ std::optional<engine::AssetError> ConfigReferences(const engine::AssetStore& sto
     if (!collectable.CollectableSprite.empty())
       if (auto f = SpriteFault(store, collectable.CollectableSprite))
         return Fault(store, gc, "$.HUD.CollectableData." + engine::EnumToString(type) + ".CollectableSprite", *f);
+  // The shop's pictures: every item's, its level reward's and every tab's video badge.
+  const std::string_view shopFile = VantrelSDKSlim::Shop::ShopParametersEditor::kAssetFile;
+  int s = 0;
+  for (const auto& [type, shop] : cfg.Shop.Shops.ShopData) {
+    const std::string at = "$.Shops.ShopData.valueData[" + std::to_string(s++) + "]";
+    for (size_t i = 0; i < shop.Items().size(); ++i) {
+      const auto& item = shop.Items()[i];
+      const std::string itemAt = at + ".m_Items[" + std::to_string(i) + "]";
+      if (auto f = SpriteFault(store, item.ShopSprite)) return Fault(store, shopFile, itemAt + ".ShopSprite", *f);
+      if (!item.RewardSprite.empty())
+        if (auto f = SpriteFault(store, item.RewardSprite)) return Fault(store, shopFile, itemAt + ".RewardSprite", *f);
+    }
+    int t = 0;
+    for (const auto& [rarity, tab] : shop.ShopTabData().Tabs) {
+      const std::string tabAt = at + ".m_ShopTabData.Tabs.valueData[" + std::to_string(t++) + "].Colors.RVButtonSprite";
+      if (auto f = SpriteFault(store, tab.Colors.RVButtonSprite)) return Fault(store, shopFile, tabAt, *f);
+    }
+  }
   return std::nullopt;
 }
 

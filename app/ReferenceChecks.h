@@ -4,7 +4,7 @@
 // the water at the renderer's water material; and once the scene is assembled, a pool's model and
 // a switched-on developer overlay at a registered prefab and a particle material at an authored
 // material. The first fault names the file and JSON path. Both run at every start-up, headless too.
-// The shop's pictures wait for the shop screen, which draws them.
+// The shop's pictures (items, level rewards, video badges) are checked like every other sprite.
 #pragma once
 #include <optional>
 

@@ -163,6 +163,20 @@ struct AdsManagerSettings {
   TF_RANGES(TF_RANGE(BannerDelayStart, 0, 600), TF_RANGE(RemoteConfigTimeoutSeconds, 0, 600))
 };
 
+// The analytics manager's switches. The stored level counts from 1 (DefaultStartlevel), so the
+// reported level is the stored one unless IsCurrentLevelZeroBased says otherwise.
+struct AnalyticsManagerSettings {
+  bool SendGameLaunchEvent = true;
+  bool SendGameLaunchEventAppsFlyer = false;
+  bool SendAdsBannersEvents = false;
+  bool SendAdsEventsAppsFlyer = false;
+  int AnalyticsServices = 60;
+  bool IsCurrentLevelZeroBased = true;
+  TF_FIELDS(SendGameLaunchEvent, SendGameLaunchEventAppsFlyer, SendAdsBannersEvents, SendAdsEventsAppsFlyer,
+            AnalyticsServices, IsCurrentLevelZeroBased)
+  TF_RANGES(TF_RANGE(AnalyticsServices, 0, 63))
+};
+
 struct LevelManagerSettings {
   TutorialArrowSettings TutorialArrow;
   TutorialTriggerSettings TutorialTrigger;
@@ -181,8 +195,9 @@ struct SceneSettings {
   LevelManagerSettings LevelManager;
   RemoteSettingsManagerSettings RemoteSettingsManager;
   AdsManagerSettings AdsManager;
+  AnalyticsManagerSettings AnalyticsManager;
   TF_FIELDS(SplashScreenManager, StorageManager, Managers, GameManager, MainCamera, CameraRig, Sun, LevelManager,
-            RemoteSettingsManager, AdsManager)
+            RemoteSettingsManager, AdsManager, AnalyticsManager)
 };
 
 // Gravity and the collision layer matrix (data/Physics.json).

@@ -1,15 +1,10 @@
-// Stand-in for the level end screens until they exist: after a win or a loss a big message says
-// what happened and that a tap goes on ("TAP TO CONTINUE" to the next level, "TAP TO RESTART"
-// the same one), and a tap anywhere does it, as their buttons will. Where nobody taps (a
-// headless run, the autoplay agent in a window) it taps the start screen's button through the
-// event system once a second while a level waits to be started (or the consent screen's accept
-// button while that screen is up); with the agent in a window it
-// also goes on by itself a while after a level's end.
+// The taps of a player where nobody taps (a headless run, the autoplay agent in a window): once a
+// second while a level waits to be started it taps the start screen's button through the event
+// system, the consent screen's accept button while that screen is up, and the rate-us popup's
+// "Later" while the popup is open. The level end screens are played through their buttons by the
+// autoplay agent.
 #pragma once
-#include "engine/base/Math.h"
-#include "engine/base/Object.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Ui.h"
 
 namespace tilefall {
 
@@ -20,29 +15,19 @@ class ScreenStandIns : public engine::Component {
 
   static constexpr const char* kConsentScreen = "Screen_GDPR";
   static constexpr const char* kConsentAcceptButton = "AcceptButton";
+  static constexpr const char* kRateUsLaterButton = "Rate Us Later Button";
 
   // Also accepts the consent screen whenever it is up.
   bool TapStartScreen = false;
   float TapDelay = 1.0f;
-  bool GoOnAfterEnd = false;
-  float EndDelay = 2.5f;  // real seconds of the message before going on
-  void Start() override;
   void Update() override;
   static bool ConsentScreenUp();
-
-  // The message's canvas ("Level End Message"), its two lines ("Level End Title", "Level End
-  // Hint"); shown only while a level waits at its end.
-  engine::Ref<engine::SceneNode> m_Message;
-  engine::Ref<engine::Text> m_Title, m_Hint;
+  static bool RateUsUp();
 
  private:
-  enum class eShown { None, Won, Lost };
-  void buildMessage();
-  void show(eShown i_Shown);
   void tapStartButton();
   float m_Waited = 0;
-  float m_EndWaited = 0;
-  eShown m_Shown = eShown::None;
+  float m_RateUsWaited = 0;  // the rate-us popup is answered "Later" after TapDelay
 };
 
 }  // namespace tilefall

@@ -15,6 +15,10 @@
 // replaced here: operator new, the C libraries (SDL, SQLite, the GL driver) and Bullet all reach
 // these definitions, because a symbol the executable defines wins over the C library's. Bullet's
 // own allocator is hooked too, to tell its share apart.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+#error "the allocation counter replaces glibc's malloc: build the benchmarks with glibc and no sanitizer"
+#endif
+
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -29,6 +33,7 @@ std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
 std::atomic<uint64_t> s_Bullet{0};
+thread_local uint64_t t_Allocations = 0;
 
 std::atomic<int> s_TraceLeft{0};
 thread_local bool t_InTrace = false;
@@ -49,6 +54,7 @@ void TraceAllocation(std::size_t size) {
 }
 
 inline void Count(std::size_t size) {
+  ++t_Allocations;
   s_Allocations.fetch_add(1, std::memory_order_relaxed);
   s_Bytes.fetch_add(size, std::memory_order_relaxed);
   TraceAllocation(size);
@@ -129,6 +135,8 @@ void TraceAllocations(bool on) {
   }();
   s_TraceLeft.store(on ? budget : 0, std::memory_order_relaxed);
 }
+
+uint64_t ThreadAllocations() { return t_Allocations; }
 
 AllocStats Snapshot() {
   (void)s_BulletHooked;

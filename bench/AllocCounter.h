@@ -21,6 +21,8 @@ struct AllocStats {
 };
 
 AllocStats Snapshot();
+// Allocations made so far by the calling thread alone.
+uint64_t ThreadAllocations();
 
 // With TF_ALLOC_TRACE=N in the environment, prints the call stacks of up to N allocations made
 // between TraceAllocations(true) and TraceAllocations(false); does nothing otherwise.

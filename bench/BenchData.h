@@ -1,6 +1,7 @@
 // The game's data for benchmarks that build whole levels: loads data/ and makes every level an
 // 8 x 8 grid. Restores the configuration caches when it goes.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,11 +45,13 @@ class BenchData {
 // The engine is made only once the data loaded, and goes before the data does.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(tilefall::Options o = {}) {
+  // `beforeScene` runs on the new engine before the scene is built: where outside services are made.
+  explicit HeadlessGame(tilefall::Options o = {}, const std::function<void(engine::Engine&)>& beforeScene = {}) {
     if (!m_Data.Loaded()) return;
     m_Engine = std::make_unique<engine::Engine>();
     m_Engine->SetPrefs(std::make_unique<engine::MemoryPreferenceStore>());
     tilefall::InstallHeadlessInput(*m_Engine);
+    if (beforeScene) beforeScene(*m_Engine);
     o.Headless = true;  // the start screen taps itself
     tilefall::BuildAuthoredScene(m_Engine->GetScene(), o);
     m_Engine->GetScene().Load();

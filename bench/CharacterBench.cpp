@@ -9,6 +9,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchData.h"
+#include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "core/pools/PoolManager.h"
@@ -28,6 +29,10 @@ void CharactersFrame(benchmark::State& state) {
     state.SkipWithError("data did not load");
     return;
   }
+  // The level's own bots are not part of the count: the benchmark lends its characters itself.
+  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
+  cfg->Levels.BotsNumber = RangeCurve{};
+  cfg->Levels.BotsNumber.ConstantMax = 0;
   engine::Engine& e = game.GetEngine();
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);  // no tutorial, no rounds until started
   VantrelSDKSlim::GameManagerBase::Instance()->ResetGame();
@@ -84,7 +89,11 @@ void CharactersFrame(benchmark::State& state) {
   for (Character* c : characters)
     if (c->ActiveSkin() && c->ActiveSkin()->KickBody() && c->ActiveSkin()->KickBody()->Position().y > 0.5f) ++standing;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs.allocations) / static_cast<double>(frames) : 0;
+  int live = 0;  // characters in play, to show the count is what it says
+  for (Character* c : e.GetScene().FindObjectsOfType<Character>(false))
+    if (c->Node()->ActiveInHierarchy()) ++live;
   state.counters["standing"] = standing;
+  state.counters["live"] = live;
 }
 BENCHMARK(CharactersFrame)->Arg(0)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 

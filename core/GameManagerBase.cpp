@@ -67,7 +67,11 @@ void GameManagerBase::OnDisable() {
 
 void GameManagerBase::OnDestroy() {}
 
-void GameManagerBase::Start() { LevelLoaded(); }
+void GameManagerBase::Start() {
+  // The first level loads here unless a game reset came first and loaded it: a second load
+  // would build a second board over the first.
+  if (!m_LevelEverLoaded) LevelLoaded();
+}
 
 void GameManagerBase::Update() {
   int w = engine::Screen::Width(), h = engine::Screen::Height();
@@ -132,6 +136,7 @@ void GameManagerBase::UnPauseGame() {
 }
 
 void GameManagerBase::LevelLoaded() {
+  m_LevelEverLoaded = true;
   BeforeLevelLoaded();
   OnLevelLoaded.Raise();
 }

@@ -93,6 +93,7 @@ class GameManagerBase : public Singleton<GameManagerBase> {
   void ensurePlaying();
 
   bool m_IsWinLocked = false;
+  bool m_LevelEverLoaded = false;  // a reset before the first frame already loaded one
 };
 
 }  // namespace GameManagerV1

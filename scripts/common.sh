@@ -18,7 +18,10 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
-                libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core ccache)
+                libsdl2-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core ccache
+                libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libcurl4-openssl-dev)
+# Only tools/promo/make_clips.sh needs the ffmpeg command; the build does not.
+TOOL_PACKAGES=(ffmpeg)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev locales)
 # clang's libFuzzer and its sanitizer runtimes, for the fuzz preset (scripts/fuzz, scripts/test).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

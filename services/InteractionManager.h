@@ -1,9 +1,21 @@
-// Rate-us prompt holder; the popup itself comes with the rate-us work (README status).
+// Holds the rate-us popup, for buttons wired in the scene and for the analytics manager.
 #pragma once
 #include "engine/scene/Component.h"
+#include "services/RateUsPopUp.h"
 
 namespace VantrelSDKSlim {
 
-class InteractionManager : public engine::Component {};
+class InteractionManager : public engine::Component {
+ public:
+  engine::Ref<RateUsPopUp> RateUsPopup;
+  RateUsPopupSchema SelectedSchema;
+
+  void ShowRateUsPopup() {
+    if (RateUsPopUp* p = RateUsPopup.Get()) p->ShowRateUs();
+  }
+  void CloseRateUsPopup() {
+    if (RateUsPopUp* p = RateUsPopup.Get()) p->CloseRateUs();
+  }
+};
 
 }  // namespace VantrelSDKSlim

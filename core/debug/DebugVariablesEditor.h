@@ -37,6 +37,13 @@ class DebugVariablesEditorBase {
   // Creates the enabled developer overlays (a copy of each template).
   void InitOnGameManagerAwakeEvent() const;
   void OnEmulateLowFPSChange() const;
+  // Shows the overlay while the game runs (its field set, a copy of its template made) or, when
+  // one is up, removes it. False when nothing changed: a release build, or debug mode off.
+  bool ToggleGameLoopButtons();
+  bool ToggleMediationTester();
+
+ private:
+  bool toggleOverlay(bool& field, const std::string& templateName);
 };
 
 class DebugVariablesEditor : public DebugVariablesEditorBase {};

@@ -8,6 +8,10 @@
 //  - Points on the camera plane (z = 0) project as if they were a hair in front of it.
 //  - Main() is the first active, enabled camera tagged kMainCameraTag; it is cached and looked
 //    up again once the cached one dies, is disabled or loses the tag.
+//  - A camera with a TargetTexture name draws into an offscreen picture of TargetSize pixels
+//    instead of the screen, cleared to BackgroundColor (transparent by default), without sky or
+//    shadows or fog; any sprite or UI image of that name shows it. Its projection's aspect is the
+//    target's.
 // Main thread only.
 #pragma once
 #include <string>
@@ -35,6 +39,9 @@ class Camera : public Component {
   float FarClipPlane = 1000;
   bool Orthographic = false;
   float OrthographicSize = 5;  // half the view's height, world units
+  std::string TargetTexture;   // empty: the screen
+  Vec2 TargetSize{256, 256};   // pixels, 1 to 2048 each
+  Color BackgroundColor{0, 0, 0, 0};
 
   static Camera* Main();
 

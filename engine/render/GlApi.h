@@ -62,6 +62,7 @@ namespace engine::gl {
   X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                                        \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                              \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                                     \
+  X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D, glTexSubImage2D)                                     \
   X(PFNGLUNIFORM1FPROC, Uniform1f, glUniform1f)                                                 \
   X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                                 \
   X(PFNGLUNIFORM2FPROC, Uniform2f, glUniform2f)                                                 \

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/Object.h"
 
 namespace engine {
 
 class Material;
 
 struct RenderSettings {
-  Material* Skybox = nullptr;
+  // Held by handle: the material library can free it (a scene change, a test) while this lives on.
+  Ref<Material> Skybox;
   Color AmbientSkyColor{0.5f, 0.6f, 0.7f, 1};
   bool Fog = false;
   Color FogColor{0.7f, 0.8f, 0.9f, 1};

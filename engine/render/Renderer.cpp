@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/Log.h"
@@ -22,6 +23,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/StreamingTexture.h"
 #include "engine/ui/UiCamera.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -55,8 +57,8 @@ struct UiVertex {
 
 // A run of UI triangles drawn with one texture, in list order.
 struct UiRun {
-  enum class Kind { Plain, Sprite, Font } Source;
-  const void* Texture;  // the SpriteEntry or Font; nullptr for plain colour
+  enum class Kind { Plain, Sprite, Font, Stream } Source;
+  const void* Texture;  // the SpriteEntry, Font or StreamingTexture; nullptr for plain colour
   size_t First, Count;  // vertices
 };
 
@@ -168,6 +170,8 @@ struct Renderer::SpriteEntry {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Pixels;  // rows from the bottom, until uploaded
   GLuint Texture = 0;
+  bool IsTarget = false;  // a camera draws it; no file behind it
+  GLuint Target = 0;      // the camera's colour texture, owned by the GL state
 };
 
 namespace {
@@ -179,7 +183,7 @@ void BindSprite(Renderer::SpriteEntry& s, GLuint placeholder) {
     s.Pixels.clear();
     s.Pixels.shrink_to_fit();
   }
-  gl::BindTexture(GL_TEXTURE_2D, s.Texture ? s.Texture : placeholder);
+  gl::BindTexture(GL_TEXTURE_2D, s.Target ? s.Target : (s.Texture ? s.Texture : placeholder));
 }
 
 }  // namespace
@@ -205,6 +209,7 @@ struct Renderer::Frame {
   UiDrawList Ui;
   std::vector<UiVertex> UiVertices;
   std::vector<UiRun> UiRuns;
+  std::vector<std::shared_ptr<const StreamingTexture>> Streams;  // held for the frame they are drawn in
   std::vector<Vec2> FillScratch;
   std::vector<Vec2> SliceUvScratch;
   std::vector<GlyphQuad> GlyphScratch;
@@ -216,6 +221,15 @@ struct Renderer::Frame {
   };
   std::vector<TextRun> TextRuns;
   std::vector<TextVertex> TextAll;
+  // Cameras that draw into pictures, this frame.
+  struct Target {
+    SpriteEntry* Picture;
+    Mat4 ViewProj;
+    Vec3 CameraPos;
+    Color Background;
+    int Width, Height;
+  };
+  std::vector<Target> Targets;
 
   Batch& BatchFor(Pass kind, MeshKind mesh, SpriteEntry* sprite, bool cast) {
     for (Batch& b : Batches)
@@ -263,8 +277,30 @@ struct Renderer::GlState {
   GLint UiScreen = -1, UiTexture = -1, UiCoverage = -1;
   size_t UiCapacity = 0;
   std::vector<std::pair<const Font*, GLuint>> FontTextures;
+  // Streaming pictures seen lately; an entry goes with its picture.
+  struct StreamEntry {
+    std::weak_ptr<const StreamingTexture> Source;
+    const StreamingTexture* Key = nullptr;
+    GLuint Texture = 0;
+    int Width = 0, Height = 0;
+    uint64_t Version = 0;
+    bool Uploaded = false;
+  };
+  std::vector<StreamEntry> Streams;
+  struct TargetBuffers {
+    const SpriteEntry* Picture;
+    int Width, Height;
+    GLuint Fbo = 0, Color = 0, Depth = 0;
+    bool Ok = false;
+  };
+  std::vector<TargetBuffers> Targets;
 
   ~GlState() {
+    for (TargetBuffers& t : Targets) {
+      gl::DeleteFramebuffers(1, &t.Fbo);
+      gl::DeleteTextures(1, &t.Color);
+      gl::DeleteTextures(1, &t.Depth);
+    }
     for (Program* p : {&Lit, &Water, &Sprite, &Depth, &Sky, &Blob, &Text})
       if (p->Id) gl::DeleteProgram(p->Id);
     for (GpuMesh& m : Meshes) {
@@ -284,6 +320,43 @@ struct Renderer::GlState {
     gl::DeleteVertexArrays(1, &TextVao);
     gl::DeleteBuffers(1, &TextVbo);
     for (auto& [font, tex] : FontTextures) gl::DeleteTextures(1, &tex);
+    for (StreamEntry& e : Streams) gl::DeleteTextures(1, &e.Texture);
+  }
+
+  // The texture of a streaming picture, holding its latest frame: a new frame of the same size
+  // is copied into the existing texture, so steady playback allocates nothing.
+  GLuint StreamTexture(const std::shared_ptr<const StreamingTexture>& stream, int& uploads) {
+    auto it = std::find_if(Streams.begin(), Streams.end(), [&](const StreamEntry& e) { return e.Key == stream.get(); });
+    if (it == Streams.end()) {
+      Streams.push_back({stream, stream.get()});
+      it = Streams.end() - 1;
+    }
+    StreamEntry& e = *it;
+    if (!stream->HasFrame()) return White;
+    if (!e.Uploaded || e.Version != stream->Version()) {
+      if (!e.Texture || e.Width != stream->Width() || e.Height != stream->Height()) {
+        if (e.Texture) gl::DeleteTextures(1, &e.Texture);
+        e.Texture = MakeTexture(GL_RGBA, GL_RGBA, stream->Width(), stream->Height(), stream->Pixels().data());
+        e.Width = stream->Width();
+        e.Height = stream->Height();
+      } else {
+        gl::BindTexture(GL_TEXTURE_2D, e.Texture);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.Width, e.Height, GL_RGBA, GL_UNSIGNED_BYTE, stream->Pixels().data());
+      }
+      e.Version = stream->Version();
+      e.Uploaded = true;
+      ++uploads;
+    }
+    return e.Texture;
+  }
+  // Drops the textures of pictures that are gone (a new one may reuse an old one's address).
+  void PruneStreams() {
+    for (size_t i = Streams.size(); i-- > 0;)
+      if (Streams[i].Source.expired()) {
+        gl::DeleteTextures(1, &Streams[i].Texture);
+        Streams.erase(Streams.begin() + static_cast<std::ptrdiff_t>(i));
+      }
   }
 
   // The atlas texture of a font, uploaded on first use; UI text and world text share it.
@@ -293,6 +366,38 @@ struct Renderer::GlState {
     const FontAtlas& atlas = font->Atlas();
     FontTextures.emplace_back(font, MakeTexture(GL_R8, GL_RED, atlas.Width, atlas.Height, atlas.Pixels.data()));
     return FontTextures.back().second;
+  }
+
+  // The framebuffer of a camera's picture, made (or remade at a new size) on first use; nullptr
+  // when the driver refuses it, which is said once.
+  TargetBuffers* BuffersFor(SpriteEntry& picture, int w, int h) {
+    auto it = std::find_if(Targets.begin(), Targets.end(), [&](const TargetBuffers& t) { return t.Picture == &picture; });
+    if (it != Targets.end() && it->Width == w && it->Height == h) return it->Ok ? &*it : nullptr;
+    if (it == Targets.end()) {
+      Targets.push_back({&picture, w, h});
+      it = Targets.end() - 1;
+    } else {
+      gl::DeleteFramebuffers(1, &it->Fbo);
+      gl::DeleteTextures(1, &it->Color);
+      gl::DeleteTextures(1, &it->Depth);
+      *it = {&picture, w, h};
+    }
+    it->Color = MakeTexture(GL_RGBA, GL_RGBA, w, h, nullptr);
+    gl::GenTextures(1, &it->Depth);
+    gl::BindTexture(GL_TEXTURE_2D, it->Depth);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::GenFramebuffers(1, &it->Fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, it->Fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, it->Color, 0);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, it->Depth, 0);
+    const GLenum colour = GL_COLOR_ATTACHMENT0;
+    gl::DrawBuffers(1, &colour);
+    it->Ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!it->Ok) Log::Warning("render: the framebuffer of picture '" + picture.Name + "' is incomplete; it stays empty");
+    return it->Ok ? &*it : nullptr;
   }
 };
 
@@ -424,7 +529,7 @@ Renderer::SpriteEntry& Renderer::sprite(const std::string& name, bool warn) {
     e = m_Sprites.back().get();
     e->Name = name;
   }
-  if (!e->Tried) {
+  if (!e->Tried && !e->IsTarget) {
     e->Tried = true;
     const std::string path = SpritePath(name).string();
     int w = 0, h = 0, channels = 0;
@@ -491,10 +596,30 @@ void Renderer::gather(int width, int height) {
   }
   f.ViewProj = proj * view;
 
+  // Cameras that draw into pictures.
+  f.Targets.clear();
+  if (Scene* current = Scene::Current())
+    for (Camera* c : current->FindObjectsOfType<Camera>()) {
+      if (!c->Enabled() || c->TargetTexture.empty()) continue;
+      const int w = static_cast<int>(std::clamp(c->TargetSize.x, 1.0f, 2048.0f));
+      const int h = static_cast<int>(std::clamp(c->TargetSize.y, 1.0f, 2048.0f));
+      SpriteEntry& picture = sprite(c->TargetTexture, false);
+      picture.IsTarget = true;
+      picture.Failed = false;
+      const SceneNode* n = c->Node();
+      const float targetAspect = static_cast<float>(w) / static_cast<float>(h);
+      const float nearPlane = std::max(c->NearClipPlane, 1e-3f), farPlane = std::max(c->FarClipPlane, nearPlane + 1e-2f);
+      const Mat4 p = c->Orthographic ? Orthographic(std::max(c->OrthographicSize, 1e-3f) * targetAspect,
+                                                    std::max(c->OrthographicSize, 1e-3f), nearPlane, farPlane)
+                                     : Perspective(c->FieldOfView, targetAspect, nearPlane, farPlane);
+      f.Targets.push_back({&picture, p * Inverse(n->Position(), n->Rotation()), n->Position(), c->BackgroundColor, w, h});
+    }
+
   // Look.
   const RenderSettings& rs = RenderSettings::Current();
   f.Ambient = rs.AmbientSkyColor;
-  f.SkyTop = rs.Skybox ? rs.Skybox->GetColor("_Color", rs.AmbientSkyColor) : rs.AmbientSkyColor;
+  const Material* sky = rs.Skybox.Get();
+  f.SkyTop = sky ? sky->GetColor("_Color", rs.AmbientSkyColor) : rs.AmbientSkyColor;
   f.SkyHorizon = rs.Fog ? rs.FogColor : Lighter(f.SkyTop, 0.45f);
   f.FogColor = rs.FogColor;
   f.FogStart = rs.Fog ? rs.FogStartDistance : 0;
@@ -659,6 +784,7 @@ void Renderer::gatherUi(Scene& scene) {
   Frame& f = *m_Frame;
   f.UiVertices.clear();
   f.UiRuns.clear();
+  f.Streams.clear();
   UiCamera view;
   const Camera* cam = Camera::Main();
   if (cam) {
@@ -683,9 +809,15 @@ void Renderer::gatherUi(Scene& scene) {
     auto toScreen = [&](Vec2 local) { return pl.WorldToScreen(pl.LocalToWorld(local)); };
     if (item.Image) {
       const Rect2 r = pl.LocalRect();
-      const bool plain = item.Image->Sprite.empty();
-      const void* tex = plain ? nullptr : &sprite(item.Image->Sprite, true);
       const Image& image = *item.Image;
+      const bool stream = image.Stream != nullptr;
+      if (stream && !image.Stream->HasFrame()) continue;  // nothing to show yet
+      const bool plain = !stream && image.Sprite.empty();
+      const void* tex = stream  ? static_cast<const void*>(image.Stream.get())
+                        : plain ? nullptr
+                                : &sprite(image.Sprite, true);
+      if (stream) f.Streams.push_back(image.Stream);
+      const UiRun::Kind kind = stream ? UiRun::Kind::Stream : plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite;
       // Plain fills use their positions as UVs; sliced ones carry their own.
       if (image.Sliced)
         image.SlicedTriangles(pl.Size, f.FillScratch, f.SliceUvScratch);
@@ -693,8 +825,8 @@ void Renderer::gatherUi(Scene& scene) {
         image.FillTriangles(f.FillScratch);
       for (size_t i = 0; i < f.FillScratch.size(); ++i) {
         const Vec2 p = f.FillScratch[i];
-        push(plain ? UiRun::Kind::Plain : UiRun::Kind::Sprite, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}),
-             image.Sliced ? f.SliceUvScratch[i] : p, item.Color);
+        push(kind, tex, toScreen({r.x + p.x * r.width, r.y + p.y * r.height}), image.Sliced ? f.SliceUvScratch[i] : p,
+             item.Color);
       }
     } else if (item.Particles) {
       const UiParticles& ps = *item.Particles;
@@ -774,6 +906,77 @@ void Renderer::drawGl(int width, int height, double time) {
 
   // Shadow casters.
   const bool shadows = f.Shadows && g.ShadowFbo;
+  // The scene's meshes, pictures and world text as one camera sees them.
+  auto drawScene = [&](const Mat4& viewProj, Vec3 cameraPos, bool screen) {
+    const bool shadowsOn = screen && shadows;
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, g.ShadowTex);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    auto setLit = [&](const GlState::Program& p) {
+      gl::UseProgram(p.Id);
+      gl::UniformMatrix4fv(p.ViewProj, 1, GL_FALSE, viewProj.m);
+      gl::UniformMatrix4fv(p.LightViewProj, 1, GL_FALSE, f.LightViewProj.m);
+      gl::Uniform3f(p.LightDir, f.ToLight.x, f.ToLight.y, f.ToLight.z);
+      gl::Uniform3f(p.LightColor, f.LightColor.r, f.LightColor.g, f.LightColor.b);
+      gl::Uniform3f(p.Ambient, f.Ambient.r, f.Ambient.g, f.Ambient.b);
+      gl::Uniform3f(p.CameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+      gl::Uniform4f(p.FogColor, f.FogColor.r, f.FogColor.g, f.FogColor.b, 1);
+      gl::Uniform2f(p.Fog, screen ? f.FogStart : 0.0f, screen ? f.FogEnd : 0.0f);
+      gl::Uniform1i(p.ShadowMap, 1);
+      gl::Uniform1f(p.ShadowOn, shadowsOn ? 1.0f : 0.0f);
+      gl::Uniform1f(p.Time, static_cast<float>(std::fmod(time, 3600.0)));
+      gl::Uniform1i(p.Texture, 0);
+    };
+
+    Pass current = Pass::Sprite;
+    bool first = true;
+    for (const Frame::Batch& b : f.Batches) {
+      if (b.Instances.empty()) continue;
+      if (first || b.Kind != current) {
+        first = false;
+        current = b.Kind;
+        if (b.Kind == Pass::Opaque) {
+          gl::Enable(GL_CULL_FACE);
+          setLit(g.Lit);
+        } else if (b.Kind == Pass::Water) {
+          gl::Enable(GL_CULL_FACE);
+          setLit(g.Water);
+        } else if (b.Kind == Pass::Blended) {
+          // Lit like the meshes, seen from both sides, fading over what is behind them.
+          SetOverlayState();
+          setLit(g.Lit);
+        } else if (b.Kind == Pass::Blob) {
+          // Lies on the ground: blended over it, pulled forward so it does not flicker.
+          SetOverlayState();
+          setLit(g.Blob);
+        } else {
+          // Pictures are flat cards seen from either side, blended over what is below them.
+          SetOverlayState();
+          setLit(g.Sprite);
+        }
+      }
+      if (b.Kind == Pass::Sprite) {
+        BindSprite(*b.Sprite, g.Placeholder);
+      }
+      drawBatch(b);
+    }
+    if (!f.TextAll.empty()) {
+      // Depth tested against the bodies, written to nobody: text is a decal on what it sits on.
+      StreamVertices(g.TextVao, g.TextVbo, g.TextCapacity, f.TextAll.data(), f.TextAll.size() * sizeof(TextVertex));
+      SetOverlayState();
+      setLit(g.Text);
+      gl::ActiveTexture(GL_TEXTURE0);
+      for (const Frame::TextRun& run : f.TextRuns) {
+        if (run.Vertices.empty()) continue;
+        gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(run.Atlas));
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.First), static_cast<GLsizei>(run.Vertices.size()));
+      }
+    }
+  };
+
   if (shadows) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, g.ShadowFbo);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -792,6 +995,22 @@ void Renderer::drawGl(int width, int height, double time) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  // Cameras' pictures first: the screen's UI may show them this very frame.
+  bool drewTargets = false;
+  for (const Frame::Target& t : f.Targets) {
+    GlState::TargetBuffers* buffers = g.BuffersFor(*t.Picture, t.Width, t.Height);
+    t.Picture->Target = buffers ? buffers->Color : 0;
+    if (!buffers) continue;
+    drewTargets = true;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, buffers->Fbo);
+    gl::Viewport(0, 0, t.Width, t.Height);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(t.Background.r, t.Background.g, t.Background.b, t.Background.a);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene(t.ViewProj, t.CameraPos, false);
+  }
+  if (drewTargets) gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+
   gl::Viewport(0, 0, width, height);
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(f.SkyTop.r, f.SkyTop.g, f.SkyTop.b, 1);
@@ -807,72 +1026,7 @@ void Renderer::drawGl(int width, int height, double time) {
   gl::BindVertexArray(g.EmptyVao);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
 
-  gl::Enable(GL_DEPTH_TEST);
-  gl::DepthFunc(GL_LEQUAL);
-  gl::ActiveTexture(GL_TEXTURE1);
-  gl::BindTexture(GL_TEXTURE_2D, g.ShadowTex);
-  gl::ActiveTexture(GL_TEXTURE0);
-
-  auto setLit = [&](const GlState::Program& p) {
-    gl::UseProgram(p.Id);
-    gl::UniformMatrix4fv(p.ViewProj, 1, GL_FALSE, f.ViewProj.m);
-    gl::UniformMatrix4fv(p.LightViewProj, 1, GL_FALSE, f.LightViewProj.m);
-    gl::Uniform3f(p.LightDir, f.ToLight.x, f.ToLight.y, f.ToLight.z);
-    gl::Uniform3f(p.LightColor, f.LightColor.r, f.LightColor.g, f.LightColor.b);
-    gl::Uniform3f(p.Ambient, f.Ambient.r, f.Ambient.g, f.Ambient.b);
-    gl::Uniform3f(p.CameraPos, f.CameraPos.x, f.CameraPos.y, f.CameraPos.z);
-    gl::Uniform4f(p.FogColor, f.FogColor.r, f.FogColor.g, f.FogColor.b, 1);
-    gl::Uniform2f(p.Fog, f.FogStart, f.FogEnd);
-    gl::Uniform1i(p.ShadowMap, 1);
-    gl::Uniform1f(p.ShadowOn, shadows ? 1.0f : 0.0f);
-    gl::Uniform1f(p.Time, static_cast<float>(std::fmod(time, 3600.0)));
-    gl::Uniform1i(p.Texture, 0);
-  };
-
-  Pass current = Pass::Sprite;
-  bool first = true;
-  for (const Frame::Batch& b : f.Batches) {
-    if (b.Instances.empty()) continue;
-    if (first || b.Kind != current) {
-      first = false;
-      current = b.Kind;
-      if (b.Kind == Pass::Opaque) {
-        gl::Enable(GL_CULL_FACE);
-        setLit(g.Lit);
-      } else if (b.Kind == Pass::Water) {
-        gl::Enable(GL_CULL_FACE);
-        setLit(g.Water);
-      } else if (b.Kind == Pass::Blended) {
-        // Lit like the meshes, seen from both sides, fading over what is behind them.
-        SetOverlayState();
-        setLit(g.Lit);
-      } else if (b.Kind == Pass::Blob) {
-        // Lies on the ground: blended over it, pulled forward so it does not flicker.
-        SetOverlayState();
-        setLit(g.Blob);
-      } else {
-        // Pictures are flat cards seen from either side, blended over what is below them.
-        SetOverlayState();
-        setLit(g.Sprite);
-      }
-    }
-    if (b.Kind == Pass::Sprite) {
-      BindSprite(*b.Sprite, g.Placeholder);
-    }
-    drawBatch(b);
-  }
-  if (!f.TextAll.empty()) {
-    // Depth tested against the bodies, written to nobody: text is a decal on what it sits on.
-    StreamVertices(g.TextVao, g.TextVbo, g.TextCapacity, f.TextAll.data(), f.TextAll.size() * sizeof(TextVertex));
-    SetOverlayState();
-    setLit(g.Text);
-    gl::ActiveTexture(GL_TEXTURE0);
-    for (const Frame::TextRun& run : f.TextRuns) {
-      if (run.Vertices.empty()) continue;
-      gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(run.Atlas));
-      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.First), static_cast<GLsizei>(run.Vertices.size()));
-    }
-  }
+  drawScene(f.ViewProj, f.CameraPos, true);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   if (!f.UiRuns.empty()) drawUi(width, height);
@@ -892,6 +1046,8 @@ void Renderer::drawUi(int width, int height) {
   gl::Uniform2f(g.UiScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   gl::Uniform1i(g.UiTexture, 0);
   gl::ActiveTexture(GL_TEXTURE0);
+  g.PruneStreams();
+  m_Stats.StreamUploads = 0;
   for (const UiRun& run : f.UiRuns) {
     bool coverage = false;
     switch (run.Source) {
@@ -899,6 +1055,14 @@ void Renderer::drawUi(int width, int height) {
       case UiRun::Kind::Sprite:
         BindSprite(*static_cast<SpriteEntry*>(const_cast<void*>(run.Texture)), g.Placeholder);
         break;
+      case UiRun::Kind::Stream: {
+        const auto* key = static_cast<const StreamingTexture*>(run.Texture);
+        auto it = std::find_if(f.Streams.begin(), f.Streams.end(), [&](const auto& p) { return p.get() == key; });
+        GLuint tex = g.White;
+        if (it != f.Streams.end()) tex = g.StreamTexture(*it, m_Stats.StreamUploads);
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        break;
+      }
       case UiRun::Kind::Font: {
         gl::BindTexture(GL_TEXTURE_2D, g.FontTexture(static_cast<const Font*>(run.Texture)));
         coverage = true;

@@ -21,7 +21,8 @@
 //    blended ones after the pictures, without writing depth.
 //  - UI graphics (engine/ui's draw list: Image with fills or slices, Text with outline) are
 //    drawn last, in list order, in screen pixels; consecutive quads with the same texture
-//    share a call.
+//    share a call. An Image with a streaming picture uploads its frame only when it changed,
+//    into the texture it already has when the size is the same.
 //  - Without GL (headless runs, tests) it is the null backend: the frame is still gathered and
 //    counted, nothing is drawn.
 // Main thread only; GL calls need the window's context current.
@@ -52,6 +53,7 @@ struct RenderStats {
   int UiDrawCalls = 0;  // runs of UI quads that share a texture, in draw order
   int TextDrawCalls = 0;  // world text: one per font atlas in use
   int TextGlyphs = 0;     // world text glyphs, outlines not counted
+  int StreamUploads = 0;  // streaming pictures (video frames) uploaded because they changed
 };
 
 class Renderer {

@@ -15,16 +15,36 @@ Timers::~Timers() {
 }
 Timers* Timers::Current() { return s_Current; }
 
-void Timers::Schedule(const Object* owner, std::string name, float delay, std::function<void()> fn, bool unscaled,
-                      float repeatInterval) {
+void Timers::Schedule(const Object* owner, std::string_view name, float delay, std::function<void()> fn,
+                      bool unscaled, float repeatInterval) {
   if (!owner || !owner->IsAlive() || !fn) return;
   // Read the clock of this frame, not of the last tick, so a delay counts from now.
   const Time* time = Time::Current();
   double now = time ? (unscaled ? time->UnscaledTime() : time->TimeSinceStart())
                     : (unscaled ? m_UnscaledNow : m_ScaledNow);
   uint64_t frame = time ? time->FrameCount() : m_Frame;
-  m_Timers.push_back(Timer{owner->Handle(), std::move(name), std::move(fn), now + std::max(0.0f, delay),
-                           repeatInterval, unscaled, false, frame, m_NextSequence++});
+  Timer* t;
+  if (!m_Free.empty()) {
+    t = &m_Timers[m_Free.back()];
+    m_Free.pop_back();
+  } else {
+    t = &m_Timers.emplace_back();
+  }
+  t->owner = owner->Handle();
+  t->name.assign(name);  // a reused slot keeps its capacity
+  t->fn = std::move(fn);
+  t->due = now + std::max(0.0f, delay);
+  t->repeat = repeatInterval;
+  t->unscaled = unscaled;
+  t->cancelled = false;
+  t->frame = frame;
+  t->sequence = m_NextSequence++;
+}
+
+Timers::Timer* Timers::findSequence(uint64_t sequence) {
+  for (Timer& t : m_Timers)
+    if (t.sequence == sequence) return &t;
+  return nullptr;
 }
 
 int Timers::Cancel(const Object* owner, std::string_view name) {
@@ -52,14 +72,13 @@ int Timers::CancelAll(const Object* owner) {
 bool Timers::IsScheduled(const Object* owner, std::string_view name) const {
   if (!owner) return false;
   for (const Timer& t : m_Timers)
-    if (!t.cancelled && t.owner == owner->Handle() && t.name == name && Object::IsAlive(t.owner)) return true;
+    if (pending(t) && t.owner == owner->Handle() && t.name == name) return true;
   return false;
 }
 
 size_t Timers::PendingCount() const {
-  return static_cast<size_t>(std::count_if(m_Timers.begin(), m_Timers.end(), [](const Timer& t) {
-    return !t.cancelled && Object::IsAlive(t.owner);
-  }));
+  return static_cast<size_t>(
+      std::count_if(m_Timers.begin(), m_Timers.end(), [this](const Timer& t) { return pending(t); }));
 }
 
 void Timers::Tick(double scaledNow, double unscaledNow, uint64_t frame) {
@@ -67,31 +86,45 @@ void Timers::Tick(double scaledNow, double unscaledNow, uint64_t frame) {
   m_UnscaledNow = unscaledNow;
   m_Frame = frame;
   // Collect due timers first; callbacks may schedule or cancel freely.
-  std::vector<uint64_t> due;
+  m_Due.clear();
   for (const Timer& t : m_Timers) {
-    if (t.cancelled || t.frame >= frame || !Object::IsAlive(t.owner)) continue;
-    if ((t.unscaled ? unscaledNow : scaledNow) >= t.due) due.push_back(t.sequence);
+    if (!pending(t) || t.frame >= frame) continue;
+    if ((t.unscaled ? unscaledNow : scaledNow) >= t.due) m_Due.emplace_back(t.due, t.sequence);
   }
-  if (!due.empty()) {
-    std::vector<std::pair<double, uint64_t>> order;
-    for (uint64_t seq : due)
-      for (const Timer& t : m_Timers)
-        if (t.sequence == seq) order.emplace_back(t.due, seq);
-    std::sort(order.begin(), order.end());
-    for (const auto& [when, seq] : order) {
-      auto it = std::find_if(m_Timers.begin(), m_Timers.end(), [s = seq](const Timer& t) { return t.sequence == s; });
-      if (it == m_Timers.end() || it->cancelled || !Object::IsAlive(it->owner)) continue;
-      std::function<void()> fn = it->fn;  // the vector may grow during the call
-      if (it->repeat > 0) {
-        it->due += it->repeat;
-        it->frame = frame;
+  if (!m_Due.empty()) {
+    std::sort(m_Due.begin(), m_Due.end());
+    // A callback may schedule (and so reuse a slot or grow the list) or tick nothing; read the
+    // due list by index and find each timer again by its sequence.
+    for (size_t i = 0; i < m_Due.size(); ++i) {
+      const uint64_t seq = m_Due[i].second;
+      Timer* t = findSequence(seq);
+      if (!t || !pending(*t)) continue;
+      // Moved out for the call (no copy of its captures); a repeating one gets it back after.
+      std::function<void()> fn = std::move(t->fn);
+      const bool repeats = t->repeat > 0;
+      if (repeats) {
+        t->due += t->repeat;
+        t->frame = frame;
       } else {
-        it->cancelled = true;
+        t->cancelled = true;
       }
       fn();
+      if (repeats) {
+        if (Timer* again = findSequence(seq); again && pending(*again)) again->fn = std::move(fn);
+      }
     }
   }
-  std::erase_if(m_Timers, [](const Timer& t) { return t.cancelled || !Object::IsAlive(t.owner); });
+  // Free what is spent; the slot and its name's storage wait for the next schedule.
+  for (size_t i = 0; i < m_Timers.size(); ++i) {
+    Timer& t = m_Timers[i];
+    if (t.sequence != 0 && !pending(t)) {
+      t.cancelled = true;
+      t.sequence = 0;
+      t.fn = nullptr;
+      t.owner = {};
+      m_Free.push_back(i);
+    }
+  }
 }
 
 }  // namespace engine

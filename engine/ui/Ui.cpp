@@ -226,6 +226,18 @@ Canvas* UiRect::RootCanvas() const {
 
 // ---- Canvas ----
 
+namespace {
+// Never destroyed: canvases owned by static scenes may outlive any static list.
+std::vector<Canvas*>& CanvasRegistry() {
+  static auto* canvases = new std::vector<Canvas*>();
+  return *canvases;
+}
+}  // namespace
+
+Canvas::Canvas() { CanvasRegistry().push_back(this); }
+Canvas::~Canvas() { std::erase(CanvasRegistry(), this); }
+const std::vector<Canvas*>& Canvas::All() { return CanvasRegistry(); }
+
 float Canvas::ScaleFactor() const {
   const CanvasScaler* scaler = Node() ? Node()->GetComponent<CanvasScaler>() : nullptr;
   if (!scaler || !scaler->Enabled()) return 1.0f;
@@ -282,6 +294,10 @@ void Image::FillTriangles(std::vector<Vec2>& out) const {
   };
   float amount = Fill == FillMethod::None ? 1.0f : Clamp01(FillAmount);
   if (amount <= 0) return;
+  if (Fill == FillMethod::Vertical) {
+    out.insert(out.end(), {{0, 0}, {0, amount}, {1, amount}, {0, 0}, {1, amount}, {1, 0}});
+    return;
+  }
   if (Fill != FillMethod::Radial360 || amount >= 1) {
     quad(Fill == FillMethod::Horizontal ? amount : 1.0f);
     return;

@@ -13,6 +13,7 @@
 //  - Draw order: canvases by (overlay last, SortingOrder), then hierarchy order (later draws
 //    over earlier); ray casts take the last drawn hit.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Rect2.h"
+#include "engine/ui/StreamingTexture.h"
 #include "engine/ui/UiCamera.h"
 
 namespace engine {
@@ -81,6 +83,14 @@ class UiRect : public Component {
 
 class Canvas : public Component {
  public:
+  Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() override;
+  // Every canvas that exists, in creation order, whatever its scene or state: the draw list
+  // and the pointer events start from here instead of walking the scene.
+  static const std::vector<Canvas*>& All();
+
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
   RenderMode Mode = RenderMode::ScreenSpaceOverlay;
   int SortingOrder = 0;
@@ -122,8 +132,10 @@ class Graphic : public Component {
 // Horizontal fill (the grid is cut at FillAmount across); Radial360 draws it whole.
 class Image : public Graphic {
  public:
-  enum class FillMethod { None, Horizontal, Radial360 };
+  enum class FillMethod { None, Horizontal, Radial360, Vertical };  // Vertical fills from the bottom
   std::string Sprite;  // sprite asset name
+  // When set, drawn instead of Sprite (a video's frames, times Tint); nothing until its first frame.
+  std::shared_ptr<const StreamingTexture> Stream;
   FillMethod Fill = FillMethod::None;
   float FillAmount = 1;
   bool FillClockwise = true;  // radial: from 12 o'clock

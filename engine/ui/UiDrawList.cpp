@@ -6,19 +6,57 @@
 
 namespace engine {
 
-void UiDrawList::findCanvases(const SceneNode* node) {
-  if (!node->IsAlive() || !node->ActiveSelf()) return;
-  if (const Canvas* c = node->GetComponent<Canvas>()) {
-    if (c->Enabled()) m_Canvases.push_back(c);
-    return;  // nested canvases draw with their root
+namespace {
+
+// A canvas draws when it is enabled, it is its node's first canvas, the node and every
+// ancestor are alive and active, and no ancestor has a canvas (a nested canvas draws with its
+// root, and a disabled root hides it): what a walk of the scene from its roots would find.
+bool DrawsAsRoot(const Canvas* c, const Scene& scene) {
+  const SceneNode* node = c->Node();
+  if (!node || node->GetScene() != &scene || !c->IsAlive() || !c->Enabled()) return false;
+  if (node->GetComponent<Canvas>() != c) return false;
+  for (const SceneNode* n = node; n; n = n->Parent()) {
+    if (!n->IsAlive() || !n->ActiveSelf()) return false;
+    if (n != node && n->GetComponent<Canvas>()) return false;
   }
-  for (int i = 0; i < node->ChildCount(); ++i) findCanvases(node->GetChild(i));
+  return true;
+}
+
+}  // namespace
+
+void UiDrawList::orderByHierarchy() {
+  // Sibling indices from the root down; canvases sit a few levels deep.
+  m_Keys.resize(m_Canvases.size());
+  for (size_t i = 0; i < m_Canvases.size(); ++i) {
+    HierarchyKey& key = m_Keys[i];
+    key.depth = 0;
+    for (const SceneNode* n = m_Canvases[i]->Node(); n; n = n->Parent()) ++key.depth;
+    int level = key.depth;
+    for (const SceneNode* n = m_Canvases[i]->Node(); n; n = n->Parent()) {
+      --level;
+      if (level < HierarchyKey::kMaxDepth) key.index[static_cast<size_t>(level)] = n->SiblingIndex();
+    }
+  }
+  auto earlier = [](const HierarchyKey& a, const HierarchyKey& b) {
+    const int shared = std::min({a.depth, b.depth, HierarchyKey::kMaxDepth});
+    for (int l = 0; l < shared; ++l)
+      if (a.index[static_cast<size_t>(l)] != b.index[static_cast<size_t>(l)])
+        return a.index[static_cast<size_t>(l)] < b.index[static_cast<size_t>(l)];
+    return a.depth < b.depth;
+  };
+  for (size_t i = 1; i < m_Canvases.size(); ++i)
+    for (size_t j = i; j > 0 && earlier(m_Keys[j], m_Keys[j - 1]); --j) {
+      std::swap(m_Canvases[j], m_Canvases[j - 1]);
+      std::swap(m_Keys[j], m_Keys[j - 1]);
+    }
 }
 
 void UiDrawList::Collect(const Scene& scene, const UiCamera* camera) {
   m_Items.clear();
   m_Canvases.clear();
-  for (int i = 0; i < scene.RootCount(); ++i) findCanvases(scene.GetRoot(i));
+  for (const Canvas* c : Canvas::All())
+    if (DrawsAsRoot(c, scene)) m_Canvases.push_back(c);
+  orderByHierarchy();
   auto before = [](const Canvas* a, const Canvas* b) {
     bool oa = a->Mode == Canvas::RenderMode::ScreenSpaceOverlay, ob = b->Mode == Canvas::RenderMode::ScreenSpaceOverlay;
     if (oa != ob) return ob;  // overlays draw over camera and world canvases

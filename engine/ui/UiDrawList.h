@@ -2,6 +2,7 @@
 // The renderer walks Items() front to back of the list (later items draw over earlier ones);
 // the EventSystem ray-casts it from the back. Collect() reuses its buffers.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/ui/Ui.h"
@@ -30,10 +31,17 @@ class UiDrawList {
 
  private:
   void visit(const SceneNode* node, const UiPlacement& placement, float alpha, bool raycasts);
-  void findCanvases(const SceneNode* node);
+  // Puts the found canvases in depth-first scene order, which breaks ties of sorting order.
+  void orderByHierarchy();
 
+  struct HierarchyKey {
+    static constexpr int kMaxDepth = 32;
+    std::array<int, kMaxDepth> index{};
+    int depth = 0;
+  };
   std::vector<UiDrawItem> m_Items;
   std::vector<const Canvas*> m_Canvases;
+  std::vector<HierarchyKey> m_Keys;
 };
 
 }  // namespace engine

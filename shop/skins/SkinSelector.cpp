@@ -44,6 +44,7 @@ void SkinSelector::select(Skin* i_Skin) {
   DisableAllItems();
   if (!keep) return;
   keep->SetType(m_Type);
+  prepareToShow(keep.Get());
   keep->Activate();
   m_SelectedSkin = keep;
   OnSelected.Raise(keep.Get());
@@ -69,6 +70,9 @@ void SkinSelector::onSelectItem(const Shop::ItemData& i_ItemData) {
   if (m_IsManualSelection) return;
   if (!IsAllowPossibleSelection() && !i_ItemData.IsSelected()) return;
   if (i_ItemData.ItemType != m_Type) return;
+  // The shop announces the worn item on every opening: a skin already shown is kept, not built
+  // again (a copy costs a ragdoll's worth of bodies, and a new number).
+  if (const Skin* shown = SelectedSkin(); shown && shown->Name() == i_ItemData.Name) return;
   select(prepare(i_ItemData.Name));
 }
 

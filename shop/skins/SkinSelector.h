@@ -52,6 +52,8 @@ class SkinSelector : public engine::Component {
   Skin* prepareAt(int i_Index);
   void select(Skin* i_Skin);
   int skinCount() const;
+  // A skin about to be shown, before it is activated: where a selector adapts its copies.
+  virtual void prepareToShow(Skin*) {}
 
  private:
   engine::Ref<Skin> m_SelectedSkin;

@@ -40,7 +40,7 @@ TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {
   EXPECT_EQ(report["levels"][0]["bots"], 2) << "the tutorial's two bots";
   for (const auto& level : report["levels"]) {
     for (const char* key : {"level", "theme", "grid", "bots", "rounds", "result", "duration", "kicks", "bots_fallen",
-                            "grid_in_view_min", "camera_under_water_frames"})
+                            "grid_in_view_min", "camera_under_water_frames", "revived"})
       EXPECT_TRUE(level.contains(key)) << key;
     EXPECT_GE(level["grid_in_view_min"].get<double>(), 0.98) << "the play camera frames the board";
     EXPECT_EQ(level["camera_under_water_frames"], 0);
@@ -52,6 +52,47 @@ TEST_F(AutoplayBatchTest, ASeedGivesTheSameReportAndEveryLevelAResult) {
   }
   EXPECT_NE(first.out.find("level 1 (Theme1, 3x3, 2 bots): "), std::string::npos) << first.out;
   EXPECT_FALSE(fs::exists(dir / "a.json.tmp"));
+}
+
+// Each won level's screen pays through its buttons (its last one too), nothing is spent, and the
+// coins paid per level add up to the store's balance at the end.
+TEST_F(AutoplayBatchTest, TheCoinsPaidOnTheEndScreensAreTheBalance) {
+  const fs::path path = dir / "coins.json";
+  auto run = Tilefall("--headless --autoplay --levels 4 --seed 1 --report " + path.string());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto report = nlohmann::json::parse(ReadText(path));
+  long long sum = 0;
+  int wins = 0;
+  for (const auto& level : report["levels"]) {
+    ASSERT_TRUE(level.contains("coins"));
+    const int coins = level["coins"];
+    sum += coins;
+    if (level["result"] == "won") {
+      ++wins;
+      // One way out: "Lose Skin" nothing, "No Thanks" 90, the skin 180, the claim 180 to 360.
+      EXPECT_TRUE(coins == 0 || coins == 90 || coins == 180 || coins == 270 || coins == 360) << coins;
+    } else {
+      EXPECT_EQ(coins, 0);
+    }
+  }
+  ASSERT_GT(wins, 0);
+  EXPECT_EQ(report["coins_paid"], sum);
+  EXPECT_EQ(report["balance"], sum);
+  EXPECT_GT(sum, 0);
+
+  // The trace names each payout once, when it is decided, with what decided it.
+  auto traced = Tilefall("--headless --autoplay --levels 4 --seed 1 --trace");
+  ASSERT_EQ(traced.exitCode, 0);
+  long long tracedSum = 0;
+  for (size_t at = traced.out.find("coins +"); at != std::string::npos; at = traced.out.find("coins +", at + 1)) {
+    const size_t end = traced.out.find('\n', at);
+    const std::string line = traced.out.substr(at, end - at);
+    tracedSum += std::stoll(line.substr(7));
+    EXPECT_TRUE(line.find(" No Thanks Button") != std::string::npos || line.find(" Get Skin Button") != std::string::npos ||
+                line.find(" LevelCompleted_ClaimRV") != std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(tracedSum, sum);
 }
 
 TEST_F(AutoplayBatchTest, BadBatchesAreRefusedWithExitCodeTwo) {

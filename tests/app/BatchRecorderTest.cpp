@@ -52,4 +52,30 @@ TEST_F(BatchRecorderTest, TheTimeLimitEndsALevelStillInPlayAsALoss) {
   EXPECT_FALSE(recorder->Results[0].Won);
 }
 
+// An offered revive does not end the level: taking it plays on and marks the level revived;
+// declining ends it as a loss.
+TEST_F(BatchRecorderTest, AReviveOfferLeavesTheLevelRunningAndATakenOneMarksItRevived) {
+  struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {{"taken", true}, {"declined", false}};
+  GameManagerBase* gm = GameManagerBase::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 5 * 60 && gm->GameState != eGameState::Playing; ++i) Frames(1);
+    ASSERT_EQ(gm->GameState, eGameState::Playing);
+    const size_t before = recorder->Results.size();
+    gm->SetMaxContinueAmount(1);
+    gm->GameOver(false);
+    Seconds(0.5);
+    EXPECT_EQ(recorder->Results.size(), before) << "the offer is not the level's end";
+    if (c.taken) gm->LevelContinue();
+    gm->GameOver(true);
+    ASSERT_EQ(recorder->Results.size(), before + 1);
+    EXPECT_FALSE(recorder->Results.back().Won);
+    EXPECT_EQ(recorder->Results.back().Revived, c.taken);
+    gm->ResetGame();
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/CharacterChecks.h"
 #include "app/DataChecks.h"
+#include "game/GameConfig.h"
 #include "gameplay/themes/LevelThemesLook.h"
 #include "shop/skins/SkinLooks.h"
 #include "support/GameFixture.h"
@@ -52,6 +53,36 @@ TEST_F(DataChecksTest, SizesThatCannotBuildAWorldAreRefused) {
     themes = authoredThemes;
     skins = authoredSkins;
   }
+}
+
+TEST_F(DataChecksTest, AMultiplierDialWithoutDescendingSectorsIsRefused) {
+  auto* config = m_Assets->Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
+  ASSERT_NE(config, nullptr);
+  const std::vector<float> authored = config->Menus.RV_MultiplierAngles;
+  struct Case {
+    std::vector<float> angles;
+    const char* path;  // nullptr: accepted
+  } cases[] = {
+      {{60, 20, -20, -60}, nullptr},
+      {{10, -10}, nullptr},
+      {{}, "$.Menus.RV_MultiplierAngles"},
+      {{45}, "$.Menus.RV_MultiplierAngles"},
+      {{60, 20, 20, -60}, "$.Menus.RV_MultiplierAngles[2]"},
+      {{-60, -20, 20, 60}, "$.Menus.RV_MultiplierAngles[1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path ? c.path : "accepted");
+    config->Menus.RV_MultiplierAngles = c.angles;
+    auto fault = tilefall::CheckConfiguration(*m_Assets);
+    if (!c.path) {
+      EXPECT_FALSE(fault) << fault->What();
+      continue;
+    }
+    ASSERT_TRUE(fault);
+    EXPECT_NE(fault->File.find("GameConfig.json"), std::string::npos) << fault->File;
+    EXPECT_EQ(fault->Path, c.path);
+  }
+  config->Menus.RV_MultiplierAngles = authored;
 }
 
 }  // namespace

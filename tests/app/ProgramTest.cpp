@@ -374,6 +374,8 @@ TEST_F(ProgramTest, NumbersOutsideTheirRangeAreRefusedAtStartUp) {
       // The menu section's own fields and those of the section it extends.
       {"GameConfig.json", [](Json& j) { j["Menus"]["ScreenFadeInDuration"] = -0.5; },
        "GameConfig.json: $.Menus.ScreenFadeInDuration: expected a value in [0, 600], got -0.5"},
+      {"GameConfig.json", [](Json& j) { j["Menus"]["TimeToAllowRevive"] = 0; },
+       "GameConfig.json: $.Menus.TimeToAllowRevive: expected a value in (0, 600), got 0"},
       {"GameConfig.json", [](Json& j) { j["Menus"]["ExtendedButtonPunchScaleVibrato"] = 1000; },
        "GameConfig.json: $.Menus.ExtendedButtonPunchScaleVibrato: expected a value in [0, 100], got 1000"},
       {"GameConfig.json", [](Json& j) { j["Debug"]["LowFPSValues"][1] = 0; },

@@ -72,6 +72,12 @@ class ScreensFlowTest : public tilefall::testing::GameFixture {
     EXPECT_NE(n, nullptr) << name;
     return n;
   }
+  // Screens share button names ("No Thanks Button", "Veil"): the one under that screen.
+  engine::SceneNode* NodeIn(const char* screen, const char* name) {
+    engine::SceneNode* n = VantrelSDKSlim::ExtensionMethods::FindDeepChild(Node(screen), name);
+    EXPECT_NE(n, nullptr) << screen << " / " << name;
+    return n;
+  }
   // A tap at the middle of the named node's rectangle: down in the next frame, up after.
   void TapOn(const char* name) { TapOn(Node(name)); }
   void TapOn(engine::SceneNode* n) {
@@ -235,29 +241,36 @@ TEST_F(ScreensFlowTest, TheConsentPanelLeavesTheStartButtonInSightInEveryWindowS
   engine::Screen::Set(540, 960, 0);
 }
 
-TEST_F(ScreensFlowTest, AfterAWinOrALossATapGoesOnUntilTheEndScreensExist) {
+TEST_F(ScreensFlowTest, AfterAWinATapAnywhereDoesNothingAndNoThanksGoesOn) {
   TapOn("Tap To Start Button");
   ASSERT_EQ(Game()->GameState, eGameState::Playing);
   Seconds(0.5f);  // the start screen has faded out
   ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
   ASSERT_EQ(Game()->GameState, eGameState::Finished);
   EXPECT_FALSE(Node("Level ID")->ActiveInHierarchy()) << "the level text hides at the end of a level";
-  TapOn("Input");
+  WaitFor("Screen_LevelCompleted");
+  TapOn(NodeIn("Screen_LevelCompleted", "Veil"));
+  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "only the screen's buttons go on";
+  Seconds(2.2f);  // "No Thanks" has faded in
+  TapOn(NodeIn("Screen_LevelCompleted", "No Thanks Button"));
+  Seconds(4);  // the coins fly to the counter, half a second more and the screen closes
   EXPECT_EQ(Game()->GameState, eGameState::Idle);
   EXPECT_TRUE(Node("Screen_Welcome")->ActiveSelf());
+  EXPECT_FALSE(Node("Screen_LevelCompleted")->ActiveSelf());
   EXPECT_EQ(HUDManager::Instance()->m_LevelText->Value, "LEVEL 2");
   EXPECT_TRUE(Node("Level ID")->ActiveInHierarchy());
+  EXPECT_EQ(StorageManager::Instance()->GetCollectable(VantrelSDKSlim::Collectable::eCollectableType::Coin), 90);
 }
 
-TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDownAgain) {
+// Over a level's end only its own screen shows, and its button goes on.
+TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsScreenShowsAndTheNextLevelCountsDownAgain) {
   struct Case {
     const char* end;
-    const char* title;
-    const char* hint;
-  } cases[] = {{"SimulateLevelCompleted", "LEVEL COMPLETE!", "TAP TO CONTINUE"},
-               {"SimulateLevelFailed", "YOU FELL!", "TAP TO RESTART"}};
-  auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
-  ASSERT_NE(standIns, nullptr);
+    const char* screen;  // the end's own screen
+    const char* goOn;    // what the player taps to go on
+    eGameState waiting;  // the state while the screen waits for that tap
+  } cases[] = {{"SimulateLevelCompleted", "Screen_LevelCompleted", "No Thanks Button", eGameState::Finished},
+               {"SimulateLevelFailed", "Screen_LevelFailed", "Tap To Restart", eGameState::GameOver}};
   auto countingDown = [&] {
     for (int i = 0; i < 60 * 30 && LevelManager::Instance()->RoundState() != eRoundState::ShowTargetImage; ++i) Frames(1);
     Seconds(0.2f);
@@ -272,21 +285,20 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
     countingDown();
     ASSERT_EQ(Counter(), "3");
     ASSERT_TRUE(Node("Counter")->ActiveInHierarchy());
-    EXPECT_FALSE(standIns->m_Message->ActiveSelf());
     ASSERT_TRUE(tilefall::DebugDriver::Run(c.end));
     Frames(1);
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy()) << "the count-down is gone at once";
     EXPECT_FALSE(Node("Move Tutorial")->ActiveInHierarchy());
     EXPECT_FALSE(Node("Target Cell Tutorial")->ActiveInHierarchy());
-    EXPECT_TRUE(standIns->m_Message->ActiveInHierarchy());
-    EXPECT_EQ(standIns->m_Title->Value, c.title);
-    EXPECT_EQ(standIns->m_Hint->Value, c.hint);
+    WaitFor(c.screen);
     Seconds(4);  // rounds that run on under the end stay out of sight
     EXPECT_FALSE(Node("Counter")->ActiveInHierarchy());
-    TapOn("Input");
+    EXPECT_EQ(Game()->GameState, c.waiting) << "nothing went on by itself";
+    TapOn(NodeIn(c.screen, c.goOn));
+    for (int i = 0; i < 60 * 5 && Game()->GameState != eGameState::Idle; ++i) Frames(1);
     ASSERT_EQ(Game()->GameState, eGameState::Idle);
     Frames(1);
-    EXPECT_FALSE(standIns->m_Message->ActiveSelf()) << "the message goes with the tap";
+    EXPECT_FALSE(Node(c.screen)->ActiveSelf()) << "the screen goes with the tap";
   }
   TapOn("Tap To Start Button");
   countingDown();
@@ -294,18 +306,43 @@ TEST_F(ScreensFlowTest, OverALevelsEndOnlyItsMessageShowsAndTheNextLevelCountsDo
   EXPECT_EQ(Counter(), "3");
 }
 
-TEST_F(ScreensFlowTest, WithNobodyToTapTheStandInStartsLevelsAndGoesOnAfterTheirEnd) {
+// Where nobody taps, the tapper starts every level; the end screens wait for their own buttons,
+// which only the agent (or a player) taps.
+TEST_F(ScreensFlowTest, WithNobodyToTapLevelsStartByThemselvesAndEndScreensWaitForTheirButtons) {
   auto* standIns = m_Engine->GetScene().FindObjectOfType<tilefall::ScreenStandIns>();
   standIns->TapStartScreen = true;
-  standIns->GoOnAfterEnd = true;
   Seconds(1.5f);
   ASSERT_EQ(Game()->GameState, eGameState::Playing) << "the level starts by itself";
+  ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelFailed"));
+  Seconds(4);
+  EXPECT_EQ(Game()->GameState, eGameState::GameOver) << "the level-failed screen waits";
+  EXPECT_TRUE(Menus()->IsScreenOpened("Screen_LevelFailed"));
+  TapOn("Tap To Restart");
+  Seconds(2.5f);
+  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the level starts again by itself";
+  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 1);
   ASSERT_TRUE(tilefall::DebugDriver::Run("SimulateLevelCompleted"));
-  Seconds(standIns->EndDelay * 0.5f);
-  EXPECT_EQ(Game()->GameState, eGameState::Finished) << "the message shows a while";
-  Seconds(standIns->EndDelay * 0.5f + 1.5f);
-  EXPECT_EQ(Game()->GameState, eGameState::Playing) << "and the next level starts";
-  EXPECT_EQ(StorageManager::Instance()->CurrentLevel(), 2);
+  Seconds(4);
+  EXPECT_EQ(Game()->GameState, eGameState::Finished);
+  EXPECT_TRUE(Menus()->IsScreenOpened("Screen_LevelCompleted"));
+}
+
+// Every screen the game opens by name is a real, registered screen: opened once, announced once.
+TEST_F(ScreensFlowTest, TheEndScreensAndTheShopAreRegisteredScreens) {
+  for (const char* name : {"Screen_LevelCompleted", "Screen_LevelFailedwithRevive", "Screen_LevelFailed", "Screen_Shop"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Menus()->HasMenuScreen(name));
+    std::vector<std::string> announced;
+    auto token = VantrelSDKSlim::MenuManager::OnScreenOpened.Add([&](const std::string& a) { announced.push_back(a); });
+    Menus()->OpenMenuScreen(name);
+    Seconds(1);
+    EXPECT_TRUE(Menus()->IsScreenOpened(name));
+    EXPECT_EQ(announced, std::vector<std::string>{name});
+    VantrelSDKSlim::MenuManager::OnScreenOpened.Remove(token);
+    Menus()->CloseMenuScreen(name);
+    Seconds(1);
+    EXPECT_FALSE(Menus()->IsScreenOpened(name));
+  }
 }
 
 TEST_F(ScreensFlowTest, DevelopmentKeysCallTheDebugOperations) {

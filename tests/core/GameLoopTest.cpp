@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "support/GameFixture.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/screens/Screen_LevelCompleted.h"
 
 using namespace VantrelSDKSlim;
 using Base = GameManagerV1::GameManagerBase;
@@ -42,7 +43,12 @@ TEST_F(GameLoopTest, CompletingLevel7ShowsSevenToSubscribersThenAdvances) {
   GM()->StartGame();
   EXPECT_EQ(GM()->GameState, eGameState::Playing);
   GM()->LevelCompleted();
+  // A screen counts as opened once its fade has ended; what it shows tells when it was opened.
+  Frames(30);
   screenOpenedBeforeAdvance = MenuManager::Instance()->IsScreenOpened("Screen_LevelCompleted");
+  auto* screen = MenuManager::Instance()->GetMenuScreen<Screen_LevelCompleted>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->m_LevelText->Value, "LEVEL 7") << "opened before the stored level advanced";
   EXPECT_EQ(seen, 7);
   EXPECT_TRUE(screenOpenedBeforeAdvance);
   EXPECT_EQ(Storage()->CurrentLevel(), 8);
@@ -58,6 +64,7 @@ TEST_F(GameLoopTest, LosingKeepsTheLevelAndResetRebuildsIt) {
   GM()->StartGame();
   GM()->GameOver(true);
   EXPECT_EQ(GM()->GameState, eGameState::GameOver);
+  Frames(30);  // a screen counts as opened once its opening fade is over
   EXPECT_TRUE(MenuManager::Instance()->IsScreenOpened("Screen_LevelFailed"));
   std::vector<std::string> order;
   auto t1 = Base::OnGameReset.Add([&] { order.push_back("reset"); });
@@ -98,6 +105,7 @@ TEST_F(GameLoopTest, DecliningTheReviveResetsAtOnceWhileItsScreenIsOpen) {
   GM()->StartGame();
   GM()->SetMaxContinueAmount(1);
   GM()->GameOver(false);
+  Frames(30);  // a screen counts as opened once its opening fade is over
   ASSERT_TRUE(MenuManager::Instance()->IsScreenOpened("Screen_LevelFailedwithRevive"));
   int resets = 0;
   auto t = Base::OnGameReset.Add([&] { ++resets; });

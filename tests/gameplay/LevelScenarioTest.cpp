@@ -13,6 +13,7 @@
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
 #include "engine/render/RenderSettings.h"
+#include "gameplay/board/Platform.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/themes/LevelThemesController.h"
 #include "support/GameFixture.h"
@@ -43,6 +44,22 @@ class LevelScenario : public tilefall::testing::GameFixture {
   }
   GameConfig& Config() { return *m_Assets->Find<GameConfig>(GameConfig::kAssetFile); }
 };
+
+// A game reset before the first frame (a benchmark, a debug operation at start-up) already
+// loads a level; the game manager's start must not load a second one over it.
+class LevelBeforeTheFirstFrame : public tilefall::testing::GameFixture {};
+
+TEST_F(LevelBeforeTheFirstFrame, AResetBeforeTheFirstFrameLeavesOneLevel) {
+  StorageManager::Instance()->SetCurrentLevel(2);
+  GameManagerBase::Instance()->ResetGame();
+  Frames(2);
+  const int n = LevelManager::Instance()->m_RowNumber;
+  int active = 0;
+  for (Platform* p : m_Engine->GetScene().FindObjectsOfType<Platform>(false))
+    if (p->Node()->ActiveInHierarchy()) ++active;
+  EXPECT_EQ(active, n * n);
+  EXPECT_EQ(static_cast<int>(LevelManager::Instance()->m_Platforms.size()), n * n);
+}
 
 TEST_F(LevelScenario, LevelsBuildTheirGridInTheirTheme) {
   struct Case {

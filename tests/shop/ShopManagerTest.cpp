@@ -43,7 +43,11 @@ class ShopManagerTest : public tilefall::testing::GameFixture {
 
   ShopManager* M() { return ShopManager::Instance(); }
   GameConfig& Config() { return *m_Assets->Find<GameConfig>(GameConfig::kAssetFile); }
-  bool ShopScreenOpen() { return MenuManager::Instance()->IsScreenOpened("Screen_Shop"); }
+  // The screen counts as open once its fade has ended, and until its closing fade has.
+  bool ShopScreenOpen() {
+    Frames(60);
+    return MenuManager::Instance()->IsScreenOpened("Screen_Shop");
+  }
   const ItemData& Skin(size_t i) { return M()->GetItems(eItemType::Skin)[i]; }
 
   // Replaces the catalogue with shops of items given by name and required level.

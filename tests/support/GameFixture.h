@@ -37,9 +37,12 @@ class GameFixture : public ::testing::Test {
     o.Headless = true;
     engine::Input::Reset();  // fingers are process-wide; no test inherits another's
     InstallHeadlessInput(*m_Engine);
+    BeforeScene(*m_Engine);
     BuildAuthoredScene(m_Engine->GetScene(), o);
     m_Engine->GetScene().Load();
   }
+  // Runs on the new engine before the scene is built: where outside services are made.
+  virtual void BeforeScene(engine::Engine&) {}
   // Stops the game and hands back its store, so that a test can restart over it.
   std::unique_ptr<engine::PreferenceStore> Stop() {
     std::unique_ptr<engine::PreferenceStore> prefs;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's 2D art into data/sprites: picture sets, theme badges, logo, coin, arrow,
-joystick ring and handle, and the interface (panels, buttons, icons, toggles, tutorial hand).
+joystick ring and handle, the interface (panels, buttons, icons, toggles, tutorial hand), and the
+shop (each skin standing, the slot card, frames, question mark, lock, video badges, tab, badge).
 
 Run with Debian's python3 and python3-pil:  /usr/bin/python3 tools/art/make_art.py
   --check   redraw in memory and compare pixels with the files on disk (exit 1 on a difference)
@@ -800,13 +801,219 @@ def icon_star():
     return icon_finish(c)
 
 
+def icon_star_lit(lit):
+    """The rate-us stars: gold when lit, a pale grey when not, both with the dark outline."""
+    c = Canvas(128)
+    c.poly(star_pts(64, 68, 56, 24), rgb(255, 196, 40) if lit else rgb(196, 192, 206), width=6)
+    return c.finish()
+
+
 UI = {
     "Panel": ui_panel, "Button": ui_button, "Circle": ui_circle, "Shadow": ui_shadow,
     "Icon_Settings": icon_settings, "Icon_Close": icon_close, "Icon_Vibration": icon_vibration,
     "Icon_VibrationOff": icon_vibration_off, "Icon_Music": icon_music, "Icon_Sound": icon_sound,
     "Icon_Consent": icon_consent, "Icon_Check": icon_check, "Icon_Star": icon_star,
     "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Hand": hand,
+    "Icon_StarOn": lambda: icon_star_lit(True), "Icon_StarOff": lambda: icon_star_lit(False),
 }
+
+
+# ---------------------------------------------------------------- shop
+
+def read_skins():
+    with open(os.path.join(ROOT, "data", "Skins.json")) as f:
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    return json.loads(text)["Skins"]
+
+
+def read_shop_sprites():
+    """The sprite names the catalogue binds to each item: (ShopSprite, RewardSprite, Name)."""
+    with open(os.path.join(ROOT, "data", "Shop.json")) as f:
+        shop = json.load(f)
+    out = []
+    for shop_data in shop["Shops"]["ShopData"]["valueData"]:
+        for item in shop_data["m_Items"]:
+            out.append((item["ShopSprite"], item["RewardSprite"], item["Name"]))
+        for tab in shop_data["m_ShopTabData"]["Tabs"]["valueData"]:
+            out.append((tab["Colors"]["RVButtonSprite"], "", ""))
+    return out
+
+
+def c255f(col):
+    return tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in col[:3]) + (255,)
+
+
+def skin_figure(look, size=256):
+    """The skin standing, front view: the same parts and colours the 3D figure has."""
+    c = Canvas(size, line=5 * size / 256)
+    k = size / 256
+    skin, shirt, pants, shoes = (c255f(look[n]) for n in ("SkinColor", "Shirt", "Pants", "Shoes"))
+    pattern = look.get("Pattern", 0)
+    pcol = c255f(look.get("PatternColor", [1, 1, 1, 1]))
+    # legs and shoes
+    for side in (-1, 1):
+        x = 128 + side * 22
+        c.rrect((x - 16) * k, 160 * k, (x + 16) * k, 222 * k, 14 * k, pants)
+        c.ellipse((x + side * 4) * k, 226 * k, 22 * k, 12 * k, shoes)
+    # arms
+    for side in (-1, 1):
+        x = 128 + side * 58
+        c.rrect((x - 14) * k, 98 * k, (x + 14) * k, 150 * k, 13 * k, shirt)
+        c.circle(x * k, 160 * k, 13 * k, skin)
+    # body with its pattern
+    c.rrect(80 * k, 90 * k, 176 * k, 176 * k, 30 * k, shirt)
+    if pattern:
+        layer = Canvas(size, line=0)
+        if pattern == 1:  # stripes
+            for y in range(96, 176, 20):
+                layer.d.rectangle([0, y * k * S, size * S, (y + 9) * k * S], fill=pcol)
+        elif pattern == 2:  # dots
+            for y in range(102, 176, 22):
+                for x in range(90, 176, 22):
+                    layer.circle(x * k, y * k, 5 * k, pcol, width=0)
+        else:  # a wide band and a star
+            layer.d.rectangle([0, 120 * k * S, size * S, 142 * k * S], fill=pcol)
+        mask = Image.new("L", c.img.size, 0)
+        ImageDraw.Draw(mask).rounded_rectangle([84 * k * S, 94 * k * S, 172 * k * S, 172 * k * S],
+                                               radius=27 * k * S, fill=255)
+        layer.img.putalpha(ImageChops.multiply(layer.img.getchannel("A"), mask))
+        c.img.alpha_composite(layer.img)
+    if look.get("IsUseNumber"):
+        font = ImageFont.truetype(FONT, int(30 * k * S))
+        ncol = c255f(look.get("NumberColor", [1, 1, 1, 1]))
+        c.d.text((128 * k * S, 134 * k * S), "7", font=font, fill=ncol, anchor="mm")
+    # head and face
+    c.circle(128 * k, 58 * k, 40 * k, skin)
+    for side in (-1, 1):
+        c.circle((128 + side * 14) * k, 58 * k, 6 * k, (28, 24, 36, 255), width=0)
+    c.shine(112 * k, 40 * k, 10 * k, 7 * k)
+    return c.finish(outline=3 * k)
+
+
+def shop_item_panel():
+    """The slot's card, white so the rarity's panel colour tints it; sliced."""
+    img, d = big(128)
+    rr(d, 2, 4, 126, 126, 24, (205, 208, 220, 255))
+    rr(d, 2, 2, 126, 120, 24, WHITE)
+    rr(d, 10, 8, 118, 26, 10, (255, 255, 255, 255))
+    return small(img, 128)
+
+
+def shop_frame(dashed):
+    """A ring around the card: solid for the worn item, dashed for a previewed one."""
+    img, d = big(128)
+    d.rounded_rectangle([3 * S, 3 * S, 125 * S, 125 * S], radius=26 * S, outline=WHITE, width=9 * S)
+    if dashed:
+        cut = Image.new("L", img.size, 255)
+        cd = ImageDraw.Draw(cut)
+        for t in range(0, 128, 24):
+            cd.rectangle([(t + 14) * S, 0, (t + 24) * S, 128 * S], fill=0)
+            cd.rectangle([0, (t + 14) * S, 128 * S, (t + 24) * S], fill=0)
+        # keep the corners whole so the slice stays clean
+        cd.rectangle([0, 0, 32 * S, 32 * S], fill=255)
+        cd.rectangle([96 * S, 0, 128 * S, 32 * S], fill=255)
+        cd.rectangle([0, 96 * S, 32 * S, 128 * S], fill=255)
+        cd.rectangle([96 * S, 96 * S, 128 * S, 128 * S], fill=255)
+        img.putalpha(ImageChops.multiply(img.getchannel("A"), cut))
+    return small(img, 128)
+
+
+def shop_question():
+    c = Canvas(128)
+    font = ImageFont.truetype(FONT, 104 * S)
+    c.d.text((64 * S, 66 * S), "?", font=font, fill=WHITE, anchor="mm", stroke_width=6 * S, stroke_fill=INK)
+    return c.finish(outline=3)
+
+
+def shop_video_badge(with_coin):
+    """A reward video: a play sign on a screen, with a coin for the coin-paying video."""
+    c = Canvas(128)
+    c.rrect(12, 26, 116, 102, 18, rgb(255, 84, 120))
+    c.rrect(20, 32, 108, 48, 8, rgb(255, 150, 176), width=0)
+    c.poly([(52, 44), (52, 86), (88, 65)], WHITE, width=4)
+    if with_coin:
+        c.circle(100, 96, 22, rgb(240, 170, 20), width=4)
+        c.circle(100, 96, 14, rgb(255, 214, 60), width=0)
+    else:
+        c.poly(star_pts(100, 96, 22, 10), rgb(255, 214, 40), width=4)
+    return c.finish(outline=3)
+
+
+def shop_lock():
+    c = Canvas(128)
+    c.stroke([(40, 60), (40, 40), (64, 20), (88, 40), (88, 60)], 14, INK)
+    c.stroke([(40, 60), (40, 40), (64, 20), (88, 40), (88, 60)], 7, rgb(200, 204, 216))
+    c.rrect(28, 56, 100, 116, 14, rgb(255, 196, 40))
+    c.circle(64, 82, 9, INK, width=0)
+    c.rrect(60, 84, 68, 102, 3, INK, width=0)
+    return c.finish(outline=3)
+
+
+def shop_notification():
+    c = Canvas(128)
+    c.circle(64, 64, 52, rgb(236, 52, 64))
+    c.rrect(56, 28, 72, 80, 7, WHITE, width=0)
+    c.circle(64, 96, 9, WHITE, width=0)
+    return c.finish(outline=3)
+
+
+def shop_tab():
+    """A tab's pill: white, tinted with the tab's panel colour; sliced."""
+    img, d = big(128)
+    rr(d, 2, 2, 126, 126, 30, (200, 204, 216, 255))
+    rr(d, 2, 2, 126, 116, 30, WHITE)
+    return small(img, 128)
+
+
+def shop_icon():
+    """The entry button's picture: a shirt on a hanger."""
+    c = Canvas(128)
+    c.stroke([(64, 30), (64, 18), (74, 12)], 5)
+    c.poly([(28, 40), (50, 30), (64, 38), (78, 30), (100, 40), (116, 64), (98, 74), (94, 64), (94, 112),
+            (34, 112), (34, 64), (30, 74), (12, 64)], WHITE, width=0)
+    c.stroke([(50, 30), (64, 48), (78, 30)], 5)
+    return icon_finish(c)
+
+
+def shop_images():
+    out = {}
+    looks = {s["Name"]: s for s in read_skins()}
+    for shop_sprite, reward_sprite, name in read_shop_sprites():
+        if not name:
+            continue
+        look = looks.get(name)
+        if look is None:
+            continue
+        out[f"{shop_sprite}.png"] = skin_figure(look, 256)
+        if reward_sprite:
+            out[f"{reward_sprite}.png"] = skin_figure(look, 256)
+    out["Shop/RVButton_Random.png"] = shop_video_badge(False)
+    out["Shop/RVButton_Coins.png"] = shop_video_badge(True)
+    out["Shop/Item_Panel.png"] = shop_item_panel()
+    out["Shop/Frame_Selected.png"] = shop_frame(False)
+    out["Shop/Frame_Possible.png"] = shop_frame(True)
+    out["Shop/Question_Mark.png"] = shop_question()
+    out["Shop/Lock.png"] = shop_lock()
+    out["Shop/Notification.png"] = shop_notification()
+    out["Shop/Tab.png"] = shop_tab()
+    out["Shop/Icon_Shop.png"] = shop_icon()
+    return out
+
+
+# ---------------------------------------------------------------- level-complete screen
+
+def ui_disc():
+    """A flat white disc: tinted and radially filled into the multiplier dial's sectors."""
+    img, d = big(256)
+    d.ellipse([2 * S, 2 * S, 254 * S, 254 * S], fill=WHITE)
+    return small(img, 256)
+
+
+def icon_video():
+    c = Canvas(128)
+    c.rrect(14, 34, 86, 94, 12, WHITE, width=0)
+    c.poly([(90, 56), (116, 40), (116, 88), (90, 72)], WHITE, width=0)
+    return icon_finish(c)
 
 
 def all_images():
@@ -823,6 +1030,9 @@ def all_images():
     out["Joystick/Handle.png"] = joystick_handle()
     for name, fn in UI.items():
         out[f"UI/{name}.png"] = fn()
+    out.update(shop_images())
+    out["UI/Disc.png"] = ui_disc()
+    out["UI/Icon_Video.png"] = icon_video()
     return out
 
 

@@ -27,19 +27,17 @@ MenuScreenBase* MenuManagerBase::find(std::string_view name) const {
   return refs ? refs->Find(name) : nullptr;
 }
 
-bool MenuManagerBase::acceptNameWithoutScreen(std::string_view name) const {
-  if (std::ranges::find(kNamesWithoutScreens, name) != kNamesWithoutScreens.end()) return true;
+void MenuManagerBase::reportUnknownName(std::string_view name) const {
   if (engine::Application::IsDevelopmentBuild()) {  // the line is built only where it is shown
     std::string line = "menu: no screen named \"" + std::string(name) + "\"";
     if (!MenuScreensRefs.Get()) line += " (the screen registry has not woken yet)";
     engine::DevError::Report(line);
   }
-  return false;
 }
 
 MenuScreenBase* MenuManagerBase::GetMenuScreen(std::string_view name) const {
   MenuScreenBase* screen = find(name);
-  if (!screen) acceptNameWithoutScreen(name);
+  if (!screen) reportUnknownName(name);
   return screen;
 }
 
@@ -88,37 +86,24 @@ void MenuManagerBase::forEachScreen(F&& fn) {
   }
 }
 
-void MenuManagerBase::openUnregistered(std::string_view name) {
-  if (std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name) != m_OpenedScreens.end()) return;
-  record(name);
-  if (engine::Log::TraceEnabled()) engine::Log::Trace("MenuManager.OpenMenuScreen " + std::string(name));
-  announce(name);
-}
-
 void MenuManagerBase::OpenMenuScreen(std::string_view name) {
   if (MenuScreenBase* s = find(name)) s->Open();
-  else if (acceptNameWithoutScreen(name)) openUnregistered(name);
+  else reportUnknownName(name);
 }
 
 void MenuManagerBase::OpenMenuScreen(std::string_view name, bool animate) {
   if (MenuScreenBase* s = find(name)) s->Open(animate);
-  else if (acceptNameWithoutScreen(name)) openUnregistered(name);
-}
-
-void MenuManagerBase::dropAll(std::string_view name) {
-  for (auto it = std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name); it != m_OpenedScreens.end();
-       it = std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), name))
-    drop(it);
+  else reportUnknownName(name);
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name) {
   if (MenuScreenBase* s = find(name)) s->Close();
-  else if (acceptNameWithoutScreen(name)) dropAll(name);
+  else reportUnknownName(name);
 }
 
 void MenuManagerBase::CloseMenuScreen(std::string_view name, bool animate) {
   if (MenuScreenBase* s = find(name)) s->Close(animate);
-  else if (acceptNameWithoutScreen(name)) dropAll(name);
+  else reportUnknownName(name);
 }
 
 void MenuManagerBase::CloseAll() {
@@ -127,9 +112,11 @@ void MenuManagerBase::CloseAll() {
 
 bool MenuManagerBase::IsScreenOpened(std::string_view name) const {
   const MenuScreenBase* s = find(name);
-  if (!s && !acceptNameWithoutScreen(name)) return false;
-  std::string_view key = s ? std::string_view(s->Name()) : name;
-  return std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), key) != m_OpenedScreens.end();
+  if (!s) {
+    reportUnknownName(name);
+    return false;
+  }
+  return std::find(m_OpenedScreens.begin(), m_OpenedScreens.end(), s->Name()) != m_OpenedScreens.end();
 }
 
 void MenuManagerBase::OnMenu_ScreenOpenStart(MenuScreenBase*) {}

@@ -5,10 +5,7 @@
 // it through engine::DevError (test programs fail on it); a release build ignores it, so the
 // call does nothing, IsScreenOpened answers false and GetMenuScreen none. HasMenuScreen asks
 // without the check, for names that come from outside the code.
-// Before the registry wakes every name counts as unknown. The exceptions are the names in
-// kNamesWithoutScreens, opened before their screens exist: such a name is recorded as opened at
-// once (once, however often it is opened), announced through OnScreenOpened and dropped by
-// CloseMenuScreen or a game reset.
+// Before the registry wakes every name counts as unknown.
 #pragma once
 #include <array>
 #include <memory>
@@ -34,10 +31,6 @@ class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
   TF_EXECUTION_ORDER(eExecutionOrder::MenuManager);
   using Registry = MenuManagerV1::MenuScreensRefs;
 
-  // The game loop opens the level end screens and the shop manager the shop before these are
-  // built; the list goes when the level end screens and the shop screen exist.
-  static constexpr std::array<std::string_view, 4> kNamesWithoutScreens = {
-      "Screen_LevelCompleted", "Screen_LevelFailedwithRevive", "Screen_LevelFailed", "Screen_Shop"};
 
   // Raised when a screen is recorded as opened, with the name it was opened by.
   static inline engine::Event<const std::string&> OnScreenOpened;
@@ -70,14 +63,12 @@ class MenuManagerBase : public Singleton<MenuManager>, public IMenuScreens {
 
  private:
   MenuScreenBase* find(std::string_view i_Name) const;
-  // True for a name in kNamesWithoutScreens; reports any other.
-  bool acceptNameWithoutScreen(std::string_view i_Name) const;
-  void openUnregistered(std::string_view i_Name);
+  // A name no screen is registered under: one development error.
+  void reportUnknownName(std::string_view i_Name) const;
   // Opening, closing and resetting reuse their strings and lists, so that once warm they
   // allocate nothing.
   void record(std::string_view i_Name);
   void drop(std::vector<std::string>::iterator i_At);
-  void dropAll(std::string_view i_Name);
   void announce(std::string_view i_Name);
   template <class F>
   void forEachScreen(F&& i_Fn);

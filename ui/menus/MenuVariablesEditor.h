@@ -1,7 +1,9 @@
 // Menu section: screen timings, the consent screen's wording and the look and feel shared by
 // every extended button.
 #pragma once
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ConfigSections.h"
 #include "engine/assets/Reflect.h"
@@ -63,7 +65,7 @@ class MenuVariablesEditorBase {
             TF_RANGE(RV_NeedleRotationDuration, 0, 600), TF_RANGE(RV_ButtonBlockDuration, 0, 600),
             TF_RANGE(ExtendedButtonPunchScale, 0, 10), TF_RANGE(ExtendedButtonPunchScaleDuration, 0, 600),
             TF_RANGE(ExtendedButtonPunchScaleVibrato, 0, 100), TF_RANGE(ExtendedButtonPunchScaleElasticity, 0, 1),
-            TF_RANGE(TimeToAllowRevive, 0, 600))
+            TF_RANGE_OPEN(TimeToAllowRevive, 0, 600))
 
  protected:
   MenuVariablesEditorBase() = default;  // only the game's section is ever made
@@ -72,9 +74,36 @@ class MenuVariablesEditor : public MenuVariablesEditorBase {
  public:
   float ScreenFadeInDuration = 0.25f;
   float ScreenFadeOutDuration = 0.15f;
-  TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, ScreenFadeInDuration, ScreenFadeOutDuration)
-  TF_RANGES(TF_RANGE(ScreenFadeInDuration, 0, 600), TF_RANGE(ScreenFadeOutDuration, 0, 600))
+  // The level-complete screen: how long the skin's silhouette takes to fill, the multiplier
+  // dial's sector boundaries (degrees, descending; sector i pays x(i + 2)) and how far the
+  // needle swings either side of straight up.
+  float LevelCompletedFillDuration = 1;
+  std::vector<float> RV_MultiplierAngles = {60, 20, -20, -60};
+  float RV_NeedleSwingAngle = 58;
+  TF_FIELDS_WITH_BASE(MenuVariablesEditorBase, ScreenFadeInDuration, ScreenFadeOutDuration, LevelCompletedFillDuration,
+                      RV_MultiplierAngles, RV_NeedleSwingAngle)
+  TF_RANGES(TF_RANGE(ScreenFadeInDuration, 0, 600), TF_RANGE(ScreenFadeOutDuration, 0, 600),
+            TF_RANGE(LevelCompletedFillDuration, 0, 600), TF_RANGE(RV_MultiplierAngles, -180, 180),
+            TF_RANGE(RV_NeedleSwingAngle, 0, 180))
 };
+
+// The multiplier dial's fault, if any: fewer than two boundaries, or boundaries that do not
+// strictly descend. The field's path below the section ("RV_MultiplierAngles[2]") and why.
+struct MenuFieldFault {
+  std::string Field;
+  std::string Message;
+};
+std::optional<MenuFieldFault> MultiplierAnglesFault(const std::vector<float>& i_Angles);
+
+inline std::optional<MenuFieldFault> MultiplierAnglesFault(const std::vector<float>& angles) {
+  if (angles.size() < 2)
+    return MenuFieldFault{"RV_MultiplierAngles", "needs at least two boundaries (one sector, paying x2)"};
+  for (size_t i = 1; i < angles.size(); ++i)
+    if (!(angles[i] < angles[i - 1]))
+      return MenuFieldFault{"RV_MultiplierAngles[" + std::to_string(i) + "]",
+                            "must be below the boundary before it: the boundaries descend"};
+  return std::nullopt;
+}
 
 // The menu section of the loaded configuration, or its defaults before one is loaded.
 inline const MenuVariablesEditor& MenuSettings() { return ConfigSections::Or<MenuVariablesEditor>(); }

@@ -82,6 +82,21 @@ TEST_F(NullRendererTest, WaterIsItsOwnGroupAndCastsNoShadow) {
   EXPECT_EQ(renderer.Stats().ShadowCasterDraws, 1);
 }
 
+// The sky material can be freed by the library (a new scene, another benchmark) while the
+// scene-wide settings still name it: the next frame must read it as gone, not freed memory.
+TEST_F(NullRendererTest, ASkyMaterialFreedByTheLibraryReadsAsNoSky) {
+  Material* sky = MaterialLibrary::Instance().GetOrCreate("Sky");
+  sky->SetColor("_Color", Color{0.1f, 0.2f, 0.3f, 1});
+  RenderSettings::Current().Skybox = sky;
+  Mesh("Box", "");  // no material of its own: the library's clear frees only the sky
+  scene.Load();
+  renderer.Render(64, 64, 0);
+  MaterialLibrary::Instance().Clear();
+  EXPECT_FALSE(RenderSettings::Current().Skybox);
+  renderer.Render(64, 64, 0);  // under ASan a dangling sky is a use after free here
+  EXPECT_EQ(renderer.Stats().Batches, 1);
+}
+
 TEST_F(NullRendererTest, NoShadowPassWithoutACastingLightOrDistance) {
   struct Row {
     bool light, lightShadows;

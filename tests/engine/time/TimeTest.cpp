@@ -107,6 +107,36 @@ TEST_F(TimeFixture, EqualDueTimesFireInSchedulingOrderAndRepeatReArms) {
   EXPECT_GE(repeats, 4);
 }
 
+// Slots of spent timers are reused and a firing callback is moved out for its call: what a
+// callback does to the list (schedule into a freed slot, cancel itself, schedule its own name
+// again) must keep each timer's own callback and the firing order.
+TEST_F(TimeFixture, CallbacksThatRescheduleOrCancelKeepEachTimersOwnCall) {
+  std::vector<std::string> fired;
+  auto note = [&](std::string what) { return [&fired, what] { fired.push_back(what); }; };
+  // A long name, past any short-string buffer, reused by the later schedules.
+  timers.Schedule(host, "AVeryLongTimerNameThatNeedsTheHeap", 0.05f, note("long"));
+  Frame();
+  ASSERT_EQ(fired, (std::vector<std::string>{"long"}));
+  fired.clear();
+
+  int repeats = 0;
+  timers.Schedule(host, "repeat", 0.05f, [&] {
+    ++repeats;
+    // Fills the slot the first call freed while this one is out for its call.
+    if (repeats == 1) timers.Schedule(host, "AVeryLongTimerNameThatNeedsTheHeap", 0.05f, note("reused"));
+    if (repeats == 3) timers.Cancel(host, "repeat");
+  }, false, 0.05f);
+  timers.Schedule(host, "again", 0.05f, [&] {
+    fired.push_back("again");
+    if (fired.size() == 1) timers.Schedule(host, "again", 0.05f, note("again-2"));
+  });
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_EQ(repeats, 3) << "a repeating timer keeps its call across reschedules and stops when it cancels itself";
+  EXPECT_EQ(fired, (std::vector<std::string>{"again", "reused", "again-2"}));
+  EXPECT_TRUE(timers.IsScheduled(host, "repeat") == false);
+  EXPECT_EQ(timers.PendingCount(), 0u);
+}
+
 TEST_F(TimeFixture, UnscaledTimerIgnoresTimeScale) {
   time.SetTimeScale(0);
   timers.Schedule(host, "u", 0.15f, [&] { log.push_back("u"); }, true);

@@ -41,6 +41,8 @@ TEST(ImageFillTest, VisibleAreaFollowsTheFillAmount) {
       {Image::FillMethod::Radial360, 0.125f, 0.125f}, {Image::FillMethod::Radial360, 0.3f, 0.25f + std::tan(18 * kDeg2Rad) / 8},
       {Image::FillMethod::Radial360, 0.5f, 0.5f},  {Image::FillMethod::Radial360, 0.9f, 1 - std::tan(36 * kDeg2Rad) / 8},
       {Image::FillMethod::Radial360, 1, 1},        {Image::FillMethod::Radial360, -1, 0},
+      {Image::FillMethod::Vertical, 0.4f, 0.4f},   {Image::FillMethod::Vertical, 2, 1},
+      {Image::FillMethod::Vertical, -0.5f, 0},
   };
   Image img;
   std::vector<Vec2> tris;
@@ -60,6 +62,18 @@ TEST(ImageFillTest, VisibleAreaFollowsTheFillAmount) {
   img.FillClockwise = false;
   img.FillTriangles(tris);
   for (Vec2 p : tris) EXPECT_LE(p.x, 0.5f + 1e-5f) << "counter-clockwise goes to the left";
+  // A vertical fill grows from the bottom edge, across the whole width.
+  img.Fill = Image::FillMethod::Vertical;
+  img.FillAmount = 0.3f;
+  img.FillTriangles(tris);
+  float left = 1, right = 0;
+  for (Vec2 p : tris) {
+    EXPECT_LE(p.y, 0.3f + 1e-5f) << "nothing above the fill line";
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 1);
 }
 
 TEST(GraphicColourTest, GroupAlphaMultipliesDownAndStateTintStacksOnTint) {
@@ -83,6 +97,51 @@ TEST(GraphicColourTest, GroupAlphaMultipliesDownAndStateTintStacksOnTint) {
   }
   inner->GetComponent<CanvasGroup>()->SetEnabled(false);
   EXPECT_FLOAT_EQ(img->FinalColor().a, 0.25f) << "a disabled group has no effect";
+}
+
+// The draw list starts from the canvases that exist, not from a walk of the scene; it must
+// still draw exactly what such a walk finds, in its order where sorting orders tie.
+TEST(CanvasDrawOrderTest, DrawsWhatAWalkOfTheSceneFindsInItsOrder) {
+  Scene scene, other;
+  auto canvas = [](Scene& s, const char* name, SceneNode* parent, int sorting) {
+    SceneNode* n = s.CreateNode(name, parent);
+    n->AddComponent<Canvas>()->SortingOrder = sorting;
+    n->AddComponent<Image>();
+    return n;
+  };
+  // Created in an order unlike the scene's: the later root first under a common parent.
+  SceneNode* holder = scene.CreateNode("Holder");
+  SceneNode* b = scene.CreateNode("B", holder);
+  SceneNode* a = scene.CreateNode("A", holder);
+  a->SetSiblingIndex(0);
+  canvas(scene, "CanvasB", b, 10);
+  canvas(scene, "CanvasA", a, 10);
+  canvas(scene, "Top", nullptr, 20);
+  canvas(scene, "Under", nullptr, -5);
+  SceneNode* hiddenRoot = canvas(scene, "DisabledRoot", nullptr, 0);
+  hiddenRoot->GetComponent<Canvas>()->SetEnabled(false);
+  canvas(scene, "NestedUnderDisabled", hiddenRoot, 50);
+  SceneNode* off = scene.CreateNode("Off");
+  off->SetActive(false);
+  canvas(scene, "UnderInactive", off, 50);
+  canvas(other, "OtherScene", nullptr, 0);
+  SceneNode* gone = canvas(scene, "Destroyed", nullptr, 0);
+  scene.Destroy(gone);
+
+  UiDrawList list;
+  list.Collect(scene);
+  std::vector<std::string> drawn;
+  for (const UiDrawItem& item : list.Items()) drawn.push_back(item.Graphic->Node()->Name());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Under", "CanvasA", "CanvasB", "Top"}));
+
+  off->SetActive(true);
+  hiddenRoot->GetComponent<Canvas>()->SetEnabled(true);
+  list.Collect(scene);
+  drawn.clear();
+  for (const UiDrawItem& item : list.Items()) drawn.push_back(item.Graphic->Node()->Name());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Under", "DisabledRoot", "NestedUnderDisabled", "CanvasA", "CanvasB",
+                                             "Top", "UnderInactive"}))
+      << "a nested canvas draws with its root, in the root's place";
 }
 
 class FontTest : public ::testing::Test {

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kFadeInFrames = 15;  // 0.25 s at 60 frames a second
 constexpr int kFadeOutFrames = 9;  // 0.15 s
-constexpr std::string_view kWithoutScreen = MenuManager::kNamesWithoutScreens[0];
 
 // Takes the development errors while it lives, in place of the test program's failure.
 struct DevErrorCapture {
@@ -146,7 +145,6 @@ TEST_F(MenuScreenTest, ClosingWhatIsNotOpenLeavesTheListAlone) {
   Frames(2);
   const std::vector<std::string> before = Menus()->OpenedScreens();
   Menus()->CloseMenuScreen("Screen_Alpha");
-  Menus()->CloseMenuScreen(kWithoutScreen);
   Frames(2);
   EXPECT_EQ(Menus()->OpenedScreens(), before);
   Menus()->CloseAll();
@@ -154,23 +152,6 @@ TEST_F(MenuScreenTest, ClosingWhatIsNotOpenLeavesTheListAlone) {
   EXPECT_FALSE(hidden->Node()->ActiveSelf());
   EXPECT_FALSE(open->Node()->ActiveSelf());
   EXPECT_FALSE(Menus()->IsScreenOpened("Screen_Beta"));
-}
-
-TEST_F(MenuScreenTest, NamesWithoutAScreenAreRecordedOnceAndAnnounced) {
-  for (std::string_view name : MenuManager::kNamesWithoutScreens) {
-    const std::string n(name);
-    SCOPED_TRACE(n);
-    std::vector<std::string> announced;
-    auto token = MenuManager::OnScreenOpened.Add([&](const std::string& a) { announced.push_back(a); });
-    Menus()->OpenMenuScreen(name);
-    Menus()->OpenMenuScreen(name, true);
-    EXPECT_TRUE(Menus()->IsScreenOpened(name));
-    EXPECT_EQ(Count(n), 1);
-    EXPECT_EQ(announced, std::vector<std::string>{n});
-    Menus()->CloseMenuScreen(name);
-    EXPECT_FALSE(Menus()->IsScreenOpened(name));
-    MenuManager::OnScreenOpened.Remove(token);
-  }
 }
 
 TEST_F(MenuScreenTest, AScreenIsAnnouncedByItsNameWhenItsFadeEnds) {
@@ -261,7 +242,6 @@ TEST_F(MenuScreenTest, GameResetHidesAtOnceDespiteARunningFade) {
   Screen_Beta* stays = MakeScreen<Screen_Beta>("Beta");
   stays->SetHideOnReset(false);
   Menus()->OpenMenuScreen("Screen_Alpha", true);
-  Menus()->OpenMenuScreen(kWithoutScreen);
   Frames(3);
   GameManagerBase::Instance()->ResetGame();
   EXPECT_FALSE(hides->Node()->ActiveSelf());
