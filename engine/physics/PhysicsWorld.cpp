@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletAllocator.h"
+
 #include <array>
 
 #include <btBulletDynamicsCommon.h>
@@ -165,6 +167,7 @@ void NotifyNode(SceneNode* node, ObjectHandle other) {
 // --- lifetime ---
 
 PhysicsWorld::PhysicsWorld() {
+  (void)BulletAllocatorPooled();  // links the pooled allocator, installed before main
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
@@ -345,9 +348,10 @@ void PhysicsWorld::detach(Joint* joint) {
 
 void PhysicsWorld::adoptPending() {
   if (PendingBodies().empty() && PendingColliders().empty() && PendingJoints().empty()) return;
-  std::vector<Rigidbody*> bodies;
-  std::vector<Collider*> colliders;
-  std::vector<Joint*> joints;
+  // The pending lists and these kept ones trade buffers, so adopting allocates nothing once warm.
+  std::vector<Rigidbody*>& bodies = m_AdoptBodies;
+  std::vector<Collider*>& colliders = m_AdoptColliders;
+  std::vector<Joint*>& joints = m_AdoptJoints;
   bodies.swap(PendingBodies());
   colliders.swap(PendingColliders());
   joints.swap(PendingJoints());
@@ -363,6 +367,9 @@ void PhysicsWorld::adoptPending() {
     c->m_Pending = false;
     attach(c);
   }
+  bodies.clear();
+  colliders.clear();
+  joints.clear();
 }
 
 void PhysicsWorld::attach(Rigidbody* body) {
@@ -756,12 +763,14 @@ void PhysicsWorld::releaseBodyShape(Rigidbody* body) {
 
 void PhysicsWorld::rebuildBody(Rigidbody* body) {
   releaseBodyShape(body);
-  std::vector<Collider*> solids;
+  std::vector<Collider*>& solids = m_Solids;  // kept: bodies are rebuilt at every type or shape change
+  solids.clear();
   for (Collider* c : body->m_Attached)
     if (c->m_Placement == Collider::Placement::BodyChild) solids.push_back(c);
 
   // Mass is spread by volume; the centre of mass is the weighted centre of the shapes.
-  std::vector<float> weights;
+  std::vector<float>& weights = m_Weights;
+  weights.clear();
   float totalVolume = 0;
   for (Collider* c : solids) {
     weights.push_back(c->Volume(c->m_Scale));

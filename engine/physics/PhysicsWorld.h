@@ -166,6 +166,11 @@ class PhysicsWorld {
   std::vector<Rigidbody*> m_WriteOrder;  // dynamic bodies, parents before children
   std::vector<Rigidbody*> m_WriteScratch;
   std::vector<Collider*> m_DetachScratch;
+  std::vector<Rigidbody*> m_AdoptBodies;  // adoptPending's lists
+  std::vector<Collider*> m_AdoptColliders;
+  std::vector<Joint*> m_AdoptJoints;
+  std::vector<Collider*> m_Solids;  // rebuildBody's lists
+  std::vector<float> m_Weights;
   unsigned m_BodyEpoch = 1;              // bumped when a body joins or leaves
   int m_TriggerCount = 0;
 
