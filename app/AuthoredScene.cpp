@@ -311,7 +311,10 @@ void BuildAuthoredScene(engine::Scene& scene, const Options& options) {
   scene.CreateNode("DebugOperations")->AddComponent<DebugOperations>();
   scene.CreateNode("DevKeys")->AddComponent<DevKeys>();
   scene.CreateNode("KickDemo")->AddComponent<KickDemo>();
-  if (options.Autoplay) scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();
+  if (options.Autoplay) {
+    auto* agent = scene.CreateNode("AutoplayAgent")->AddComponent<AutoplayAgent>();
+    if (options.AgentSkill) agent->Skill = *options.AgentSkill;
+  }
   if (!options.At.empty()) scene.CreateNode("DebugDriver")->AddComponent<DebugDriver>()->Operations = options.At;
 
   for (int i = 0; i < scene.RootCount(); ++i) engine::RunSetRefs(scene.GetRoot(i));

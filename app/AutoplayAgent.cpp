@@ -57,6 +57,11 @@ void AutoplayAgent::Start() {
 
 void AutoplayAgent::OnDisable() { release(); }
 
+AutoplayAgent::SkillEffects AutoplayAgent::EffectsOf(float skill) {
+  const float s = std::clamp(skill, 0.0f, 1.0f);
+  return {1.1f * (1 - s), 0.6f * (1 - s), 0.3f + 0.7f * s};
+}
+
 bool AutoplayAgent::playEndScreens() {
   const VantrelSDKSlim::MenuManager* menus = VantrelSDKSlim::MenuManager::Instance();
   const bool revive = menus && menus->HasMenuScreen(kReviveScreen) && menus->IsScreenOpened(kReviveScreen);
@@ -319,27 +324,56 @@ void AutoplayAgent::Update() {
   const float limit = std::max(0.5f, rim + 0.5f - EdgeMargin);
   auto inside = [limit](engine::Vec3 p) { return engine::Vec3{std::clamp(p.x, -limit, limit), 0, std::clamp(p.z, -limit, limit)}; };
 
-  // The billboard shows the target: go to the nearest standing tile with that picture.
+  // The billboard shows the target: go to the nearest standing tile with that picture (or, on a
+  // misjudged reveal, to another one), once the agent has noticed it.
   const Billboard* board = level->m_Billboard.Get();
   const engine::SpriteRenderer* shown = board ? board->m_Image.Get() : nullptr;
-  if (shown && shown->HasSprite()) {
-    const Platform* best = nullptr;
-    float bestDistance = 1e9f;
-    for (const auto& tile : level->m_Platforms) {
+  const engine::Time* clock = engine::Time::Current();
+  const double now = clock ? clock->UnscaledTime() : 0;
+  const SkillEffects skill = EffectsOf(Skill);
+  if (!shown || !shown->HasSprite()) {
+    m_Revealed = false;
+    m_ChosenTile = -1;
+  } else if (!m_Revealed) {
+    // One set of draws per reveal, whatever follows, so the sequence is the seed's.
+    m_Revealed = true;
+    m_RevealedAt = now;
+    m_Reaction = skill.ReactionSeconds * m_Random.Range(0.5f, 1.5f);
+    m_Misjudge = m_Random.Value01Exclusive() < skill.MisjudgeShare;
+    m_ChosenTile = -1;
+  }
+  if (m_Revealed && now - m_RevealedAt >= m_Reaction) {
+    std::vector<std::pair<float, int>> matching;  // distance, tile index
+    for (size_t i = 0; i < level->m_Platforms.size(); ++i) {
+      const auto& tile = level->m_Platforms[i];
       if (!tile || !Standing(*tile) || !tile->m_PlatformImage || tile->m_PlatformImage->Sprite != shown->Sprite) continue;
-      const float d = engine::Vec3::Distance(Flat(tile->Node()->Position()), me);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = tile.Get();
-      }
+      matching.emplace_back(engine::Vec3::Distance(Flat(tile->Node()->Position()), me), static_cast<int>(i));
     }
-    if (!best) {
+    if (matching.empty()) {
       release();
       return;
     }
+    std::stable_sort(matching.begin(), matching.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool stillThere = std::any_of(matching.begin(), matching.end(), [&](const auto& m) { return m.second == m_ChosenTile; });
+    if (!stillThere) {
+      // A misjudged reveal takes the next-nearest matching tile, when there is one.
+      m_ChosenTile = matching[m_Misjudge && matching.size() > 1 ? 1 : 0].second;
+    }
+    const Platform* best = level->m_Platforms[static_cast<size_t>(m_ChosenTile)].Get();
+    const float bestDistance = engine::Vec3::Distance(Flat(best->Node()->Position()), me);
     m_Aim = Flat(best->Node()->Position());
     if (bestDistance < ArriveRadius) release();
     else press(m_Aim - me);
+    return;
+  }
+
+  // A weaker agent spends some of the time waiting rather than charging: one draw per period.
+  if (now >= m_NextDecision) {
+    m_NextDecision = now + 1.0;
+    m_Charging = m_Random.Value01Exclusive() < skill.ChargeShare;
+  }
+  if (!m_Charging) {
+    release();
     return;
   }
 

@@ -13,6 +13,9 @@
 // On the level-complete screen it taps its buttons: in about half the wins (a draw from the same
 // source per win) the video claim when a video is available, else "No Thanks"; at a full skin
 // fill the skin for a video when one is available, else "Lose Skin".
+// Its Skill (0..1) is how well it plays: a weaker agent notices the revealed target later (it goes
+// on with what it was doing), more often heads for a matching tile that is not the nearest, and
+// charges the bots less often. Those draws come from the same source.
 #pragma once
 #include <string>
 #include <vector>
@@ -33,6 +36,16 @@ class AutoplayAgent : public engine::Component {
   float EndScreenDelay = 0.6f;            // real seconds between a screen's opening and a tap
   float ReviveVideoShare = 0.5f;          // falls in which it takes the revive video
   float RunOutShare = 0.2f;               // of the other falls, those in which it lets the ring run out
+  static constexpr float kDefaultSkill = 0.6f;
+  float Skill = kDefaultSkill;
+
+  // What the skill makes of the agent's play.
+  struct SkillEffects {
+    float ReactionSeconds;  // mean delay between the target's reveal and the run to it
+    float MisjudgeShare;    // reveals on which it picks a matching tile other than the nearest
+    float ChargeShare;      // decision periods in which it charges a bot rather than waiting
+  };
+  static SkillEffects EffectsOf(float skill);
 
   enum class eReviveChoice { None, Video, NoThanks, RunOut };
 
@@ -68,6 +81,14 @@ class AutoplayAgent : public engine::Component {
   int m_IdlePress = 0;  // frames pressed without the player running
   engine::Vec2 m_Base{};
   engine::Vec3 m_Aim{};
+  // The target on view and how the agent took it: when it reacts, and which tile it chose.
+  bool m_Revealed = false;  // the billboard shows a target the agent has seen
+  double m_RevealedAt = 0;
+  float m_Reaction = 0;
+  bool m_Misjudge = false;
+  int m_ChosenTile = -1;  // index into the level's tiles; -1 while none is chosen
+  double m_NextDecision = 0;  // when the next charge-or-wait draw comes
+  bool m_Charging = true;
   eShopVisit m_Visit = eShopVisit::None;
   bool m_ShopDecided = false;  // whether to visit was drawn for this stay on the start screen
   int m_Tab = 0;               // the tab to buy in, by its place in the row

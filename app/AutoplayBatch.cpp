@@ -294,6 +294,7 @@ std::string ReportJson(uint64_t seed, const std::vector<LevelResult>& results, i
 int RunBatch(engine::Engine& engine, const Options& options, uint64_t seed) {
   auto* recorder = engine.GetScene().CreateNode("BatchRecorder")->AddComponent<BatchRecorder>();
   recorder->LevelsWanted = static_cast<int>(*options.Levels);
+  if (options.LastLevel) recorder->LastLevel = static_cast<int>(*options.LastLevel);
   engine.GetScene().CreateNode("CameraProbe")->AddComponent<CameraProbe>()->Recorder = recorder;
   const uint64_t limit = options.Frames.value_or(UINT64_MAX);
   for (uint64_t i = 0; i < limit && !engine::Application::QuitRequested(); ++i) {

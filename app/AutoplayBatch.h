@@ -57,6 +57,7 @@ class BatchRecorder : public engine::Component {
  public:
   static constexpr float kLostFallbackSeconds = 5;  // a lost level left waiting is reset then
   int LevelsWanted = 1;
+  int LastLevel = 0;  // > 0: the batch also ends once this level (or a later one) is won
   double LevelTimeLimit = 300;  // game seconds; a level still running then counts as lost
   double EndTimeLimit = 120;    // real seconds a level may wait at its end before the batch resets it
   std::vector<LevelResult> Results;
@@ -64,7 +65,10 @@ class BatchRecorder : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  bool Done() const { return static_cast<int>(Results.size()) >= LevelsWanted; }
+  bool Done() const {
+    if (static_cast<int>(Results.size()) >= LevelsWanted) return true;
+    return LastLevel > 0 && !Results.empty() && Results.back().Won && Results.back().Level >= LastLevel;
+  }
   // Reads the real camera once its frame's pose is final (CameraProbe).
   void ProbeCamera();
 

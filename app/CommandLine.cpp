@@ -28,6 +28,15 @@ std::string Range(uint64_t min, uint64_t max) {
   return "a number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
+// A plain decimal (digits with at most one point, no sign or exponent) within [min, max].
+bool ParseFraction(const std::string& s, double min, double max, double& out) {
+  if (s.empty() || s.size() > 32 || s.front() == '.' || s.back() == '.') return false;
+  if (std::count(s.begin(), s.end(), '.') > 1) return false;
+  if (!std::all_of(s.begin(), s.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && out >= min && out <= max;
+}
+
 // One line per debug operation: name, key, what it does, in columns.
 std::string DebugOperationsText() {
   size_t width = 0;
@@ -73,6 +82,10 @@ std::string UsageText() {
          std::to_string(kMaxLevels) + "; a lost\n"
          "                       level played again is one more), print one line each, then stop\n"
          "  --report PATH        with --levels: write the batch's JSON report to PATH\n"
+         "  --agent-skill X      with --autoplay: how well the agent plays, a number from 0 to 1 (default 0.6):\n"
+         "                       lower reacts later to the target, misjudges the nearest tile more often\n"
+         "                       and charges the bots less\n"
+         "  --last-level N       with --levels: also stop once level N is won (1 to " + std::to_string(kMaxLevels) + ")\n"
          "  --remote-config PATH a JSON object of remote values (\"IsInterstitialEnabled\": true, ...) that\n"
          "                       the simulated remote-config service serves after its fetch latency;\n"
          "                       without it the fetch never answers and the defaults stay\n"
@@ -143,6 +156,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file path");
       o.ReportPath = v;
+    } else if (a == "--agent-skill") {
+      double x = 0;
+      if (!value(v) || !ParseFraction(v, 0, 1, x))
+        return fail("--agent-skill needs a number from 0 to 1, got \"" + v + "\"");
+      o.AgentSkill = static_cast<float>(x);
+    } else if (a == "--last-level") {
+      uint64_t n = 0;
+      if (!value(v) || !ParseInRange(v, 1, kMaxLevels, n))
+        return fail("--last-level needs " + Range(1, kMaxLevels) + ", got \"" + v + "\"");
+      o.LastLevel = n;
     } else if (a == "--remote-config") {
       // A file that is missing or broken is said at run time; the game runs on its defaults.
       if (!value(v) || v.empty()) return fail("--remote-config needs a file path");
@@ -193,6 +216,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.Levels && !(o.Autoplay && o.Headless)) return fail("--levels plays a batch: it needs --headless --autoplay");
+  if (o.AgentSkill && !o.Autoplay) return fail("--agent-skill sets the autoplay agent's play: it needs --autoplay");
+  if (o.LastLevel && !o.Levels) return fail("--last-level ends a batch: it needs --levels");
   if (!o.ReportPath.empty() && !o.Levels) return fail("--report writes a batch's report: it needs --levels");
   if (o.CatalogueCheck && o.CatalogueFix) return fail("--catalogue-check and --catalogue-fix are separate commands; give one");
   if (!o.At.empty() && !o.Dev) return fail("--at is a development-build option; add --dev");

@@ -29,6 +29,8 @@ struct Options {
   bool Autoplay = false;             // the autoplay agent plays through touches
   std::optional<uint64_t> Levels;    // with --autoplay --headless: levels to play, then stop
   std::string ReportPath;            // with --levels: where the JSON report goes
+  std::optional<float> AgentSkill;   // with --autoplay: how well the agent plays, 0 to 1
+  std::optional<uint64_t> LastLevel; // with --levels: the batch also ends once this level is won
   std::string RemoteConfigPath;      // what the simulated remote-config service serves; empty: none
   std::string AnalyticsLogPath;      // the analytics lines' file; empty: the default place
   std::optional<std::pair<int, int>> Screen;  // --screen WxH: the window's or the headless screen's size

@@ -7,6 +7,7 @@
 #include "app/AutoplayBatch.h"
 #include "app/CharacterChecks.h"
 #include "app/DebugDriver.h"
+#include "app/BalanceTargets.h"
 #include "app/DataChecks.h"
 #include "core/pools/PoolsConfig.h"
 #include "app/GameTrace.h"
@@ -64,6 +65,7 @@ std::optional<engine::AssetError> PreloadConfiguration(engine::AssetStore& store
     return store.LastError();
   }
   if (auto error = CheckRemoteSettings(store)) return error;
+  if (auto error = LoadBalanceTargets(store)) return error;
   if (auto error = CheckConfiguration(store)) return error;
   if (auto error = CheckCharacterData(store)) return error;
   if (auto error = CheckReferences(store)) return error;

@@ -1,6 +1,6 @@
 #include "bench/AllocCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
+#include "engine/physics/BulletAllocator.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,7 +14,7 @@
 // Every allocation of the process goes through glibc's malloc family, so that family is what is
 // replaced here: operator new, the C libraries (SDL, SQLite, the GL driver) and Bullet all reach
 // these definitions, because a symbol the executable defines wins over the C library's. Bullet's
-// own allocator is hooked too, to tell its share apart.
+// share is what it asked the engine's pooled allocator for; only the pool's refills reach the heap.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
 #error "the allocation counter replaces glibc's malloc: build the benchmarks with glibc and no sanitizer"
 #endif
@@ -32,7 +32,6 @@ namespace {
 std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
-std::atomic<uint64_t> s_Bullet{0};
 thread_local uint64_t t_Allocations = 0;
 
 std::atomic<int> s_TraceLeft{0};
@@ -60,24 +59,7 @@ inline void Count(std::size_t size) {
   TraceAllocation(size);
 }
 
-void* BulletAlloc(size_t size, int alignment) {
-  s_Bullet.fetch_add(1, std::memory_order_relaxed);
-  std::size_t a = alignment < 16 ? 16 : static_cast<std::size_t>(alignment);
-  void* p = __libc_memalign(a, size ? size : 1);
-  if (p) Count(size);
-  return p;
-}
-void BulletFree(void* p) {
-  if (!p) return;
-  s_Frees.fetch_add(1, std::memory_order_relaxed);
-  __libc_free(p);
-}
 
-// Installed before main, ahead of any Bullet object of the benchmarks.
-const bool s_BulletHooked = [] {
-  btAlignedAllocSetCustomAligned(BulletAlloc, BulletFree);
-  return true;
-}();
 
 }  // namespace
 
@@ -139,8 +121,7 @@ void TraceAllocations(bool on) {
 uint64_t ThreadAllocations() { return t_Allocations; }
 
 AllocStats Snapshot() {
-  (void)s_BulletHooked;
   return {s_Allocations.load(std::memory_order_relaxed), s_Frees.load(std::memory_order_relaxed),
-          s_Bytes.load(std::memory_order_relaxed), s_Bullet.load(std::memory_order_relaxed)};
+          s_Bytes.load(std::memory_order_relaxed), engine::BulletAllocations().Requests};
 }
 }  // namespace engine_bench

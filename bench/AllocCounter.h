@@ -13,7 +13,7 @@ struct AllocStats {
   uint64_t allocations = 0;  // successful allocations from any allocator
   uint64_t frees = 0;        // frees of a non-null pointer
   uint64_t bytes = 0;        // bytes requested
-  uint64_t bullet = 0;       // of the allocations, those made through Bullet's allocator
+  uint64_t bullet = 0;       // requests to Bullet's (pooled) allocator, heap or not
 
   AllocStats operator-(const AllocStats& o) const {
     return {allocations - o.allocations, frees - o.frees, bytes - o.bytes, bullet - o.bullet};

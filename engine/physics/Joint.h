@@ -2,7 +2,8 @@
 // connected body. See PhysicsWorld.h for the world rules.
 //  - The world owns the Bullet constraint. It is built at a step once both bodies are simulated
 //    and at least one is dynamic, and removed before either body leaves Bullet (rebuild,
-//    kinematic switch, deactivation, destruction); it comes back at the next step.
+//    deactivation, destruction); it comes back at the next step. A kinematic switch keeps it,
+//    switched off while both bodies are kinematic.
 //  - Fields may be changed at any time; a changed joint is rebuilt at the next step.
 //  - No connected body: the joint holds this body to a fixed point in the world
 //    (ConnectedAnchor in world space). A connected body that was set and has been destroyed

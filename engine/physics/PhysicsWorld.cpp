@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletAllocator.h"
+
 #include <array>
 
 #include <btBulletDynamicsCommon.h>
@@ -54,11 +56,14 @@ Quat FromXTo(Vec3 axis) {
 // What a Bullet object stands for (its user index 2). User index 1 holds the layer (-1: none).
 enum ObjectKind : int { kKindBody = 1, kKindStaticSolid, kKindStaticTrigger, kKindBodyTrigger };
 
-// Static and kinematic objects never pair with each other; triggers pair with nothing (they
-// are tested on their own after the step).
+// Static and kinematic objects never pair with each other. Triggers pair with everything in the
+// broad phase; Bullet's own narrow phase skips them and they are tested after the step.
 constexpr int kSolidStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kSolidStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kTriggerMask = btBroadphaseProxy::AllFilter;
+
+bool IsTriggerKind(int kind) { return kind == kKindStaticTrigger || kind == kKindBodyTrigger; }
 
 // Contacts average the two materials (Bullet multiplies by default).
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
@@ -77,45 +82,56 @@ class LayerDispatcher final : public btCollisionDispatcher {
       : btCollisionDispatcher(configuration), m_Masks(masks) {}
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    // Trigger pairs are tested after the step, by the world itself.
+    if (IsTriggerKind(a->getUserIndex2()) || IsTriggerKind(b->getUserIndex2())) return triggerPass;
     const int la = a->getUserIndex(), lb = b->getUserIndex();
     if (InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 
+  bool triggerPass = false;
+
  private:
   const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
 };
 
-// Collects the colliders that a trigger's object overlaps.
-struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* self = nullptr;
-  const Rigidbody* selfOwner = nullptr;
-  std::vector<Collider*>* out = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    switch (object->getUserIndex2()) {
-      case kKindBody:
-        return object->getUserPointer() != selfOwner;
-      case kKindStaticSolid:
-      case kKindStaticTrigger:
-        return selfOwner != nullptr;  // static against static never reports
-      case kKindBodyTrigger:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                           const btCollisionObjectWrapper* b, int, int) override {
-    if (point.getDistance() > 0) return 0;
-    // For a compound body the wrapper carries the child shape, which names its collider.
-    const btCollisionObjectWrapper* other = a->getCollisionObject() == self ? b : a;
-    if (auto* c = static_cast<Collider*>(other->getCollisionShape()->getUserPointer())) out->push_back(c);
-    return 0;
+// Bullet keeps bodies of no mass (ours: kinematic) out of its list of moving bodies; a body that
+// switches type in place moves between the lists here.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void SetMoving(btRigidBody* body, bool moving) {
+    const int at = m_nonStaticRigidBodies.findLinearSearch(body);
+    const bool listed = at < m_nonStaticRigidBodies.size();
+    if (moving && !listed) m_nonStaticRigidBodies.push_back(body);
+    if (!moving && listed) m_nonStaticRigidBodies.remove(body);
   }
 };
+
+// Bullet's group and mask test, and the pairs a trigger can never report: static against static.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const int k0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+    const int k1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+    auto fixed = [](int k) { return k == kKindStaticSolid || k == kKindStaticTrigger; };
+    return !(fixed(k0) && fixed(k1));
+  }
+};
+PairFilter s_PairFilter;
+
+// The collider a contact point names on one side of a pair: a compound body's child, else the
+// object's own shape.
+Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<Collider*>(shape->getUserPointer());
+}
 
 int Depth(const SceneNode* node) {
   int d = 0;
@@ -151,15 +167,24 @@ void NotifyNode(SceneNode* node, ObjectHandle other) {
 // --- lifetime ---
 
 PhysicsWorld::PhysicsWorld() {
+  (void)BulletAllocatorPooled();  // links the pooled allocator, installed before main
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                      m_Configuration.get());
+  m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&s_PairFilter);
+  m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                            m_Configuration.get());
   m_World->setGravity(ToBt(m_Gravity));
+  // Bounds of what does not move are refreshed where it is moved (static and trigger objects,
+  // resting kinematic bodies), not at every step.
+  m_World->setForceUpdateAllAabbs(false);
+  m_Manifolds = std::make_unique<btManifoldArray>();
+  m_Manifolds->reserve(16);  // resize(0) keeps it: no allocation per pair
+  m_TreeStack = std::make_unique<btAlignedObjectArray<const btDbvtNode*>>();
+  m_TreeStack->reserve(128);
   m_LayerMasks.fill(~0u);
   m_LayerNames[0] = "Default";
   s_Current = this;
@@ -198,7 +223,11 @@ PhysicsWorld* PhysicsWorld::Current() { return s_Current; }
 
 int PhysicsWorld::BulletObjectCount() const { return m_World->getNumCollisionObjects(); }
 
-int PhysicsWorld::BuiltJointCount() const { return m_World->getNumConstraints(); }
+int PhysicsWorld::BuiltJointCount() const {
+  int n = 0;
+  for (int i = 0; i < m_World->getNumConstraints(); ++i) n += m_World->getConstraint(i)->isEnabled();
+  return n;
+}
 
 void PhysicsWorld::SetSolverIterations(int n) { m_World->getSolverInfo().m_numIterations = n < 1 ? 1 : n; }
 
@@ -319,9 +348,10 @@ void PhysicsWorld::detach(Joint* joint) {
 
 void PhysicsWorld::adoptPending() {
   if (PendingBodies().empty() && PendingColliders().empty() && PendingJoints().empty()) return;
-  std::vector<Rigidbody*> bodies;
-  std::vector<Collider*> colliders;
-  std::vector<Joint*> joints;
+  // The pending lists and these kept ones trade buffers, so adopting allocates nothing once warm.
+  std::vector<Rigidbody*>& bodies = m_AdoptBodies;
+  std::vector<Collider*>& colliders = m_AdoptColliders;
+  std::vector<Joint*>& joints = m_AdoptJoints;
   bodies.swap(PendingBodies());
   colliders.swap(PendingColliders());
   joints.swap(PendingJoints());
@@ -337,6 +367,9 @@ void PhysicsWorld::adoptPending() {
     c->m_Pending = false;
     attach(c);
   }
+  bodies.clear();
+  colliders.clear();
+  joints.clear();
 }
 
 void PhysicsWorld::attach(Rigidbody* body) {
@@ -455,6 +488,7 @@ void PhysicsWorld::syncStructure() {
       b->m_Layer = layer;
       b->m_Body->setUserIndex(layer);
       forgetContacts(b->m_Body.get());
+      b->WakeUp();  // a sleeping body would keep resting where its new layer lets it fall
     }
   }
 
@@ -556,6 +590,7 @@ void PhysicsWorld::syncPoses() {
       b->m_HasMovePosition = b->m_HasMoveRotation = false;
       const Vec3 p = node->Position();
       const Quat r = node->Rotation();
+      bool moved = swept;
       if (swept) {
         // Only the current transform moves: Bullet derives the body's velocity from the sweep.
         b->m_Body->setWorldTransform(MakeTransform(p + r * b->m_CenterOfMass, r));
@@ -563,6 +598,18 @@ void PhysicsWorld::syncPoses() {
         b->m_SyncedRotation = r;
       } else if (p != b->m_SyncedPosition || r != b->m_SyncedRotation) {
         b->teleportToNode();
+        moved = true;
+      }
+      // A kinematic body that stays put sleeps: Bullet then skips its bounds and its pairs with
+      // sleeping bodies. It sleeps after one still step, once Bullet has seen it stop.
+      btRigidBody* rb = b->m_Body.get();
+      if (moved) {
+        b->m_StillSteps = 0;
+        if (rb->getActivationState() != DISABLE_DEACTIVATION) rb->forceActivationState(DISABLE_DEACTIVATION);
+      } else if (b->m_StillSteps < 2 && ++b->m_StillSteps == 2) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->forceActivationState(ISLAND_SLEEPING);
       }
     } else if (node->LocalPosition() != b->m_WrittenLocalPosition ||
                node->LocalRotation() != b->m_WrittenLocalRotation) {
@@ -650,11 +697,15 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   c->m_Layer = c->Node()->Layer();
   object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
   poseOwnObject(c, true);
+  const bool trigger = c->m_Placement != P::StaticSolid;
   if (c->m_Placement == P::StaticSolid)
     m_World->addCollisionObject(object, kSolidStaticGroup, kSolidStaticMask);
   else
-    m_World->addCollisionObject(object, kTriggerGroup, 0);
+    m_World->addCollisionObject(object, kTriggerGroup, kTriggerMask);
+  // Posed by the world itself (poseOwnObject), so Bullet need not refresh its bounds.
+  object->forceActivationState(ISLAND_SLEEPING);
   c->m_InBullet = true;
+  if (trigger) refreshBounds(c);
 }
 
 void PhysicsWorld::unplaceCollider(Collider* c) {
@@ -680,7 +731,22 @@ void PhysicsWorld::poseOwnObject(Collider* c, bool force) {
   c->m_PosedPosition = p;
   c->m_PosedRotation = r;
   c->m_Object->setWorldTransform(MakeTransform(p, r));
-  if (c->m_InBullet) m_World->updateSingleAabb(c->m_Object.get());
+  if (c->m_InBullet) refreshBounds(c);
+}
+
+void PhysicsWorld::refreshBounds(Collider* c) {
+  btCollisionObject* object = c->m_Object.get();
+  if (c->m_Placement != Collider::Placement::StaticTrigger && c->m_Placement != Collider::Placement::BodyTrigger) {
+    m_World->updateSingleAabb(object);
+    return;
+  }
+  // Bodies' bounds are those from before Bullet moved them: a trigger reaches further by what a
+  // fast body travels in a step, so its pairs exist by the time it is tested after the step.
+  constexpr btScalar kTriggerReach = 0.5f;
+  btVector3 lo, hi;
+  object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+  const btVector3 reach(kTriggerReach, kTriggerReach, kTriggerReach);
+  m_World->getBroadphase()->setAabb(object->getBroadphaseHandle(), lo - reach, hi + reach, m_Dispatcher.get());
 }
 
 // --- bodies in Bullet ---
@@ -697,12 +763,14 @@ void PhysicsWorld::releaseBodyShape(Rigidbody* body) {
 
 void PhysicsWorld::rebuildBody(Rigidbody* body) {
   releaseBodyShape(body);
-  std::vector<Collider*> solids;
+  std::vector<Collider*>& solids = m_Solids;  // kept: bodies are rebuilt at every type or shape change
+  solids.clear();
   for (Collider* c : body->m_Attached)
     if (c->m_Placement == Collider::Placement::BodyChild) solids.push_back(c);
 
   // Mass is spread by volume; the centre of mass is the weighted centre of the shapes.
-  std::vector<float> weights;
+  std::vector<float>& weights = m_Weights;
+  weights.clear();
   float totalVolume = 0;
   for (Collider* c : solids) {
     weights.push_back(c->Volume(c->m_Scale));
@@ -765,6 +833,7 @@ void PhysicsWorld::addBody(Rigidbody* body) {
   rb->setUserIndex(body->m_Layer);
   if (body->m_Kinematic) {
     rb->forceActivationState(DISABLE_DEACTIVATION);  // Bullet needs moving kinematic bodies awake
+    body->m_StillSteps = 0;
     m_World->addRigidBody(rb, kSolidStaticGroup, kSolidStaticMask);
   } else {
     rb->forceActivationState(ACTIVE_TAG);
@@ -783,8 +852,61 @@ void PhysicsWorld::removeBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::forgetContacts(btCollisionObject* object) {
-  if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
-    m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_Dispatcher.get());
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  if (!proxy) return;
+  // The pairs go with their contact points; the broad phase would find them again only once the
+  // proxy leaves its fattened bounds, which a resting body never does. Find them now, through
+  // the pair cache, which applies the current filters.
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
+  cache->removeOverlappingPairsContainingProxy(proxy, m_Dispatcher.get());
+  struct Collect final : btDbvt::ICollide {
+    Collect(btBroadphaseProxy* s, btOverlappingPairCache* c) : self(s), cache(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (other != self) cache->addOverlappingPair(self, other);
+    }
+    btBroadphaseProxy* self;
+    btOverlappingPairCache* cache;
+  } collect(proxy, cache);
+  auto* dbvt = static_cast<btDbvtBroadphase*>(m_Broadphase.get());
+  const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  for (btDbvt& set : dbvt->m_sets)
+    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, *m_TreeStack, collect);
+}
+
+void PhysicsWorld::retypeBody(Rigidbody* body) {
+  btRigidBody* rb = body->m_Body.get();
+  btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+  if (!body->m_InBullet || !proxy) return;
+  // In place: the body keeps its proxy, its joints and its place in Bullet's lists (kinematic
+  // and dynamic bodies share them).
+  if (body->m_Kinematic) {
+    proxy->m_collisionFilterGroup = kSolidStaticGroup;
+    proxy->m_collisionFilterMask = kSolidStaticMask;
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+    body->m_StillSteps = 0;
+  } else {
+    proxy->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+  }
+  static_cast<DynamicsWorld*>(m_World.get())->SetMoving(rb, !rb->isStaticObject());
+  body->applyGravity();
+  forgetContacts(rb);
+  for (Joint* j : body->m_Joints) updateJointEnabled(j);
+}
+
+void PhysicsWorld::updateJointEnabled(Joint* j) {
+  if (!j->m_Constraint) return;
+  // Between bodies that are both kinematic there is nothing to solve: the constraint stays in
+  // Bullet, switched off.
+  const bool solve = !j->m_BodyA->m_Kinematic || (j->m_BodyB && !j->m_BodyB->m_Kinematic);
+  j->m_Constraint->setEnabled(solve);
+  if (solve) {
+    j->m_BodyA->WakeUp();
+    if (j->m_BodyB) j->m_BodyB->WakeUp();
+  }
 }
 
 // --- triggers ---
@@ -794,36 +916,73 @@ void PhysicsWorld::updateTriggers() {
     m_Pairs.clear();
     return;
   }
-  // Bullet refreshes bounds before it integrates; bodies have moved since.
-  for (Rigidbody* b : m_WriteOrder)
-    if (b->m_Body->isActive()) m_World->updateSingleAabb(b->m_Body.get());
   for (Collider* c : m_Colliders)
     if (c->m_Placement == Collider::Placement::StaticTrigger || c->m_Placement == Collider::Placement::BodyTrigger)
       poseOwnObject(c, false);
 
+  // The broad phase already holds every pair whose bounds overlap (updated above); each pair with
+  // a trigger side gets a fresh narrow-phase test at the poses after the step.
   m_NewPairs.clear();
-  if (m_Touching.capacity() < m_Colliders.size()) m_Touching.reserve(m_Colliders.size());
-  TriggerProbe probe;
-  probe.out = &m_Touching;
-  for (Collider* c : m_Colliders) {
-    if (c->m_Placement != Collider::Placement::StaticTrigger && c->m_Placement != Collider::Placement::BodyTrigger)
-      continue;
-    m_Touching.clear();
-    probe.self = c->m_Object.get();
-    probe.selfOwner = c->m_Owner;
-    m_World->contactTest(c->m_Object.get(), probe);
-    for (Collider* o : m_Touching) {
-      if (o == c || (!c->m_Owner && !o->m_Owner) || (c->m_Owner && c->m_Owner == o->m_Owner)) continue;
-      if (!GetLayerCollision(c->Node()->Layer(), o->Node()->Layer())) continue;
-      TriggerPair p;
-      const bool cFirst = c->GetInstanceID() < o->GetInstanceID();
-      p.first = cFirst ? c->GetInstanceID() : o->GetInstanceID();
-      p.second = cFirst ? o->GetInstanceID() : c->GetInstanceID();
-      p.firstHandle = cFirst ? c->Handle() : o->Handle();
-      p.secondHandle = cFirst ? o->Handle() : c->Handle();
-      m_NewPairs.push_back(p);
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  const btDispatcherInfo& info = m_World->getDispatchInfo();
+  auto* dispatcher = static_cast<LayerDispatcher*>(m_Dispatcher.get());
+  dispatcher->triggerPass = true;
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool t0 = IsTriggerKind(o0->getUserIndex2()), t1 = IsTriggerKind(o1->getUserIndex2());
+    if (!t0 && !t1) continue;
+    // Parts of one body never report each other.
+    auto ownerOf = [](const btCollisionObject* o) -> const void* {
+      if (o->getUserIndex2() == kKindBody) return o->getUserPointer();
+      if (o->getUserIndex2() == kKindBodyTrigger) return static_cast<const Collider*>(o->getUserPointer())->m_Owner;
+      return nullptr;
+    };
+    const void* owner0 = ownerOf(o0);
+    const void* owner1 = ownerOf(o1);
+    if (owner0 == owner1) continue;  // also static against static
+
+    // Where both sides are single shapes their colliders are known: skip layers that do not touch.
+    if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+      const Collider* c0 = ColliderAt(o0, -1);
+      const Collider* c1 = ColliderAt(o1, -1);
+      if (!c0 || !c1 || !GetLayerCollision(c0->Node()->Layer(), c1->Node()->Layer())) continue;
+    }
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = m_Dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) continue;
+    // Only this step's points count: the test sees the overlap now, as a fresh query would.
+    m_Manifolds->resize(0);
+    pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
+    for (int m = 0; m < m_Manifolds->size(); ++m) (*m_Manifolds)[m]->clearManifold();
+    btManifoldResult result(&w0, &w1);
+    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+    m_Manifolds->resize(0);
+    pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
+    for (int m = 0; m < m_Manifolds->size(); ++m) {
+      const btPersistentManifold* manifold = (*m_Manifolds)[m];
+      const bool swapped = manifold->getBody0() != o0;
+      for (int k = 0; k < manifold->getNumContacts(); ++k) {
+        const btManifoldPoint& point = manifold->getContactPoint(k);
+        if (point.getDistance() > 0) continue;
+        Collider* c0 = ColliderAt(o0, swapped ? point.m_index1 : point.m_index0);
+        Collider* c1 = ColliderAt(o1, swapped ? point.m_index0 : point.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        if (!GetLayerCollision(c0->Node()->Layer(), c1->Node()->Layer())) continue;
+        TriggerPair p;
+        const bool first0 = c0->GetInstanceID() < c1->GetInstanceID();
+        p.first = first0 ? c0->GetInstanceID() : c1->GetInstanceID();
+        p.second = first0 ? c1->GetInstanceID() : c0->GetInstanceID();
+        p.firstHandle = first0 ? c0->Handle() : c1->Handle();
+        p.secondHandle = first0 ? c1->Handle() : c0->Handle();
+        m_NewPairs.push_back(p);
+      }
     }
   }
+  dispatcher->triggerPass = false;
   std::sort(m_NewPairs.begin(), m_NewPairs.end());
   auto same = [](const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; };
   m_NewPairs.erase(std::unique(m_NewPairs.begin(), m_NewPairs.end(), same), m_NewPairs.end());

@@ -39,6 +39,11 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btPersistentManifold;
+template <typename T>
+class btAlignedObjectArray;
+typedef btAlignedObjectArray<btPersistentManifold*> btManifoldArray;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -82,7 +87,7 @@ class PhysicsWorld {
   int BodyCount() const { return static_cast<int>(m_Bodies.size()); }
   int ColliderCount() const { return static_cast<int>(m_Colliders.size()); }
   int JointCount() const { return static_cast<int>(m_Joints.size()); }
-  // Joints built in Bullet right now.
+  // Joints solved in Bullet right now (a joint between two kinematic bodies stays, switched off).
   int BuiltJointCount() const;
   // Objects inside Bullet right now (bodies plus static and trigger colliders).
   int BulletObjectCount() const;
@@ -130,12 +135,18 @@ class PhysicsWorld {
   void placeCollider(Collider* collider, Rigidbody* owner);
   void unplaceCollider(Collider* collider);
   void poseOwnObject(Collider* collider, bool force);
+  void refreshBounds(Collider* collider);
   void releaseBodyShape(Rigidbody* body);
   void rebuildBody(Rigidbody* body);
   void addBody(Rigidbody* body);
   void removeBody(Rigidbody* body);
   void dropPairs(const Collider* collider);
+  // Drops the object's pairs and contact points and finds its pairs again under the current
+  // filters (layer, body type, ignored pairs): it collides by the new rules at the next step.
   void forgetContacts(btCollisionObject* object);
+  // The body switched between kinematic and dynamic: applied to Bullet in place.
+  void retypeBody(Rigidbody* body);
+  void updateJointEnabled(Joint* joint);
 
   std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
   std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
@@ -155,13 +166,19 @@ class PhysicsWorld {
   std::vector<Rigidbody*> m_WriteOrder;  // dynamic bodies, parents before children
   std::vector<Rigidbody*> m_WriteScratch;
   std::vector<Collider*> m_DetachScratch;
+  std::vector<Rigidbody*> m_AdoptBodies;  // adoptPending's lists
+  std::vector<Collider*> m_AdoptColliders;
+  std::vector<Joint*> m_AdoptJoints;
+  std::vector<Collider*> m_Solids;  // rebuildBody's lists
+  std::vector<float> m_Weights;
   unsigned m_BodyEpoch = 1;              // bumped when a body joins or leaves
   int m_TriggerCount = 0;
 
   std::vector<TriggerPair> m_Pairs;     // overlapping now, sorted
   std::vector<TriggerPair> m_NewPairs;  // scratch
   std::vector<TriggerPair> m_Enters;    // scratch
-  std::vector<Collider*> m_Touching;    // scratch
+  std::unique_ptr<btManifoldArray> m_Manifolds;  // scratch
+  std::unique_ptr<btAlignedObjectArray<const btDbvtNode*>> m_TreeStack;  // scratch
 };
 
 }  // namespace engine

@@ -56,14 +56,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == m_Kinematic) return;
   m_Kinematic = kinematic;
   m_HasMovePosition = m_HasMoveRotation = false;
-  const bool simulated = m_InBullet;
-  if (simulated) m_World->removeBody(this);  // Bullet sorts bodies by type when they are added
   applyBodyType();
   m_Body->setLinearVelocity(btVector3(0, 0, 0));
   m_Body->setAngularVelocity(btVector3(0, 0, 0));
   m_Body->clearForces();
   teleportToNode();
-  if (simulated) m_World->addBody(this);
+  if (m_InBullet) m_World->retypeBody(this);
 }
 
 void Rigidbody::SetUseGravity(bool use) {

@@ -137,6 +137,7 @@ class Rigidbody : public Component {
   Vec3 m_UnitInertia{1, 1, 1};        // principal inertia for a mass of 1
   int m_Layer = -1;
   int m_Depth = 0;          // node depth, for writing parents before children
+  int m_StillSteps = 0;     // kinematic: steps without a move (asleep from 2)
   Vec3 m_SyncedPosition{};  // kinematic: node pose last given to Bullet
   Quat m_SyncedRotation{};
   Vec3 m_WrittenLocalPosition{};  // dynamic: node local pose after the last write

@@ -220,3 +220,53 @@ TEST(CommandLine, DebugOperationNamesAndKeysAreUniqueAndTypeable) {
 }
 
 }  // namespace
+
+// The agent's skill is a plain fraction from 0 to 1: the edges are taken, anything past them or
+// not a plain decimal is refused with the range, and the option only means something to the agent.
+TEST(CommandLine, TheAgentSkillIsAFractionFromZeroToOne) {
+  const std::string range = "--agent-skill needs a number from 0 to 1, got ";
+  struct Case {
+    std::string value;
+    float skill;        // when taken
+    std::string error;  // else the refusal, without "tilefall: " and " (see --help)"
+  } cases[] = {
+      {"0", 0, ""},
+      {"1", 1, ""},
+      {"0.35", 0.35f, ""},
+      {"1.0", 1, ""},
+      {"1.01", 0, range + "\"1.01\""},
+      {"-0.1", 0, range + "\"-0.1\""},
+      {"+0.5", 0, range + "\"+0.5\""},
+      {".5", 0, range + "\".5\""},
+      {"0.", 0, range + "\"0.\""},
+      {"0.5.1", 0, range + "\"0.5.1\""},
+      {"5e-1", 0, range + "\"5e-1\""},
+      {"nan", 0, range + "\"nan\""},
+      {"inf", 0, range + "\"inf\""},
+      {" 0.5", 0, range + "\" 0.5\""},
+      {"", 0, range + "\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.value + "\"");
+    auto r = ParseCommandLine({"--headless", "--autoplay", "--agent-skill", c.value});
+    if (c.error.empty()) {
+      EXPECT_EQ(r.error, "");
+      ASSERT_TRUE(r.options.AgentSkill);
+      EXPECT_FLOAT_EQ(*r.options.AgentSkill, c.skill);
+    } else {
+      EXPECT_EQ(r.error, "tilefall: " + c.error + " (see --help)");
+    }
+  }
+  EXPECT_EQ(ParseCommandLine({"--agent-skill"}).error, "tilefall: " + range + "\"\" (see --help)");
+  EXPECT_NE(ParseCommandLine({"--headless", "--agent-skill", "0.5"}).error.find("needs --autoplay"), std::string::npos);
+}
+
+TEST(CommandLine, TheLastLevelEndsABatchAndNeedsOne) {
+  auto r = ParseCommandLine({"--headless", "--autoplay", "--levels", "90", "--last-level", "40"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.options.LastLevel.value_or(0), 40u);
+  EXPECT_NE(ParseCommandLine({"--headless", "--autoplay", "--last-level", "40"}).error.find("needs --levels"),
+            std::string::npos);
+  EXPECT_NE(ParseCommandLine({"--headless", "--autoplay", "--levels", "9", "--last-level", "0"}).error.find("from 1"),
+            std::string::npos);
+}

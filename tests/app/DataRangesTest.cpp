@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/BalanceTargets.h"
 #include "app/SceneSettings.h"
 #include "core/GameSettings.h"
 #include "core/SerializedDictionary.h"
@@ -110,6 +111,7 @@ TEST(DataRangesTest, EveryNumberInEveryDataFileDeclaresItsRange) {
   audit.Record<VantrelSDKSlim::PoolsConfig>();
   audit.Record<tilefall::LevelThemesLook>();
   audit.Record<tilefall::SkinLooks>();
+  audit.Record<tilefall::BalanceTargets>();
   audit.Record<VantrelSDKSlim::Shop::ShopReleased>();
   audit.Record<sdk::RemoteConfigSettings>();
   audit.Record<sdk::mediation::MediationSettings>();

@@ -28,7 +28,8 @@ struct ReportLevel {
   int kicks = 0;
   int bots_fallen = 0;
   std::optional<int64_t> coins;  // paid in the level, once the end screens pay
-  TF_FIELDS(level, theme, grid, bots, rounds, result, duration, kicks, bots_fallen, coins)
+  std::optional<int64_t> spent;  // taken by the shop during the level or on the way to the next
+  TF_FIELDS(level, theme, grid, bots, rounds, result, duration, kicks, bots_fallen, coins, spent)
 };
 
 struct Report {
@@ -36,7 +37,8 @@ struct Report {
   std::vector<ReportLevel> levels;
   std::optional<int64_t> coins_paid;  // the sum of the levels' coins
   std::optional<int64_t> balance;     // the stored coins when the batch ended
-  TF_FIELDS(seed, levels, coins_paid, balance)
+  std::optional<int64_t> spent;       // the sum of the levels' shop purchases
+  TF_FIELDS(seed, levels, coins_paid, balance, spent)
 };
 
 // What the store holds once the batch has ended.
@@ -156,8 +158,8 @@ inline std::vector<Violation> CheckStored(const Report& report, const Stored& st
 }
 
 // Coins paid against the stored amount: the store holds the fresh store's coins plus what the
-// report says was paid, to the coin (nothing is spent in a batch), counting coins still in the
-// air (paid at the next start). A report that pays nothing yet balances against the initial
+// report says was paid, less what the shop took, to the coin, counting coins still in the air
+// (paid at the next start). A report that pays nothing yet balances against the initial
 // coins. `note` sums it up for the closing line.
 inline std::vector<Violation> CheckCoinLedger(const Report& report, const Stored& stored, const Limits& limits,
                                               std::string* note) {
@@ -175,17 +177,31 @@ inline std::vector<Violation> CheckCoinLedger(const Report& report, const Stored
   if (report.coins_paid && perLevel && *report.coins_paid != levelSum)
     out.push_back({0, "coins: the report pays " + std::to_string(*report.coins_paid) + " in all but its levels add up to " +
                           std::to_string(levelSum)});
+  int64_t levelSpent = 0;
+  bool spentPerLevel = false;
+  for (size_t i = 0; i < report.levels.size(); ++i) {
+    const std::optional<int64_t>& s = report.levels[i].spent;
+    if (!s) continue;
+    spentPerLevel = true;
+    levelSpent += *s;
+    if (*s < 0) out.push_back({static_cast<int>(i) + 1, "spent " + std::to_string(*s) + " coins"});
+  }
+  const int64_t spent = report.spent ? *report.spent : levelSpent;
+  if (report.spent && spentPerLevel && *report.spent != levelSpent)
+    out.push_back({0, "coins: the report spends " + std::to_string(*report.spent) + " in all but its levels add up to " +
+                          std::to_string(levelSpent)});
   const int64_t held = int64_t{stored.Coins} + stored.CoinsPending;
-  const int64_t expected = int64_t{limits.InitialCoins} + paid;
+  const int64_t expected = int64_t{limits.InitialCoins} + paid - spent;
   if (held != expected)
     out.push_back({0, "coins: the store holds " + std::to_string(stored.Coins) + " (+" +
                           std::to_string(stored.CoinsPending) + " in the air), not " + std::to_string(expected) + " (" +
-                          std::to_string(limits.InitialCoins) + " to start with and " + std::to_string(paid) +
-                          " paid)"});
+                          std::to_string(limits.InitialCoins) + " to start with, " + std::to_string(paid) +
+                          " paid and " + std::to_string(spent) + " spent)"});
   if (report.balance && *report.balance != held)
     out.push_back({0, "coins: the report's balance is " + std::to_string(*report.balance) + ", the store holds " +
                           std::to_string(held)});
-  *note = "coins: " + std::to_string(paid) + " paid, " + std::to_string(stored.Coins) + " stored" +
+  *note = "coins: " + std::to_string(paid) + " paid, " + std::to_string(spent) + " spent, " +
+          std::to_string(stored.Coins) + " stored" +
           (stored.CoinsPending ? " (+" + std::to_string(stored.CoinsPending) + " in the air)" : std::string()) +
           (out.empty() ? ", balanced" : ", NOT balanced");
   return out;

@@ -223,7 +223,7 @@ void Screen_LevelCompleted::startFill() {
   }
   m_Filling = true;
   engine::Ref<Screen_LevelCompleted> self(this);
-  tweens->To([self] { return 0.0f; }, [self](float v) {
+  tweens->To([] { return 0.0f; }, [self](float v) {
             if (auto* s = self.Get()) s->showFill(v);
           }, m_FillProgression, m_FillDuration)
       .From(0.0f)

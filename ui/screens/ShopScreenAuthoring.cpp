@@ -33,7 +33,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Color kInk{0.18f, 0.14f, 0.3f, 1};
 constexpr Color kOrange{1.0f, 0.6f, 0.12f, 1};
 constexpr Color kPink{0.98f, 0.36f, 0.52f, 1};
 constexpr Color kGreen{0.3f, 0.78f, 0.3f, 1};

@@ -60,8 +60,10 @@ class PhysicsFixture : public ::testing::Test {
   }
   // Static floor whose top is at y = 0.
   engine::SceneNode* Ground() { return Box("ground", {0, -0.5f, 0}, {40, 1, 40}, Kind::Static); }
+ public:
   static engine::Rigidbody* BodyOf(engine::SceneNode* n) { return n->GetComponent<engine::Rigidbody>(); }
 
+ protected:
   engine::Scene scene;
   std::unique_ptr<engine::PhysicsWorld> world;
 };

@@ -1,4 +1,7 @@
 // Bodies under gravity, body types, velocities, forces, teleports, sleep and determinism.
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -214,6 +217,52 @@ TEST_F(RigidbodyTest, RestingBodyFallsAsleepAndWakes) {
   Seconds(0.2f);
   EXPECT_GT(n->Position().y, 1.0f);
 }
+
+// A body at rest whose type or layer changes is judged by the new rules at the very next step,
+// although it has not moved: its old contacts go and the pairs it now makes are found at once.
+struct RejudgeCase {
+  const char* name;
+  bool startKinematic;
+  bool floorTouches;  // after the change
+  std::function<void(engine::SceneNode* box)> change;
+};
+
+class RejudgeTest : public RigidbodyTest, public ::testing::WithParamInterface<RejudgeCase> {};
+
+TEST_P(RejudgeTest, RestingBodyCollidesByTheNewRulesAtOnce) {
+  const RejudgeCase& c = GetParam();
+  world->SetLayerCollision(7, 2, false);
+  Ground()->SetLayer(2);
+  auto* box = Box("box", {0, 0.5f, 0}, {1, 1, 1}, c.startKinematic ? Kind::Kinematic : Kind::Dynamic);
+  Seconds(3);  // at rest (a dynamic box asleep), a kinematic one never paired with the ground
+  c.change(box);
+  float lowest = box->Position().y;
+  for (int i = 0; i < 25; ++i) {
+    Steps(1);
+    lowest = std::min(lowest, box->Position().y);
+  }
+  if (c.floorTouches)
+    EXPECT_GT(lowest, 0.5f - 0.02f);  // held by the ground from the first step
+  else
+    EXPECT_LT(lowest, 0.0f);  // the old contact does not hold it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RejudgeTest,
+    ::testing::Values(
+        RejudgeCase{"KinematicMadeDynamic", true, true, [](engine::SceneNode* n) { PhysicsFixture::BodyOf(n)->SetKinematic(false); }},
+        RejudgeCase{"KinematicRoundTrip", false, true,
+                    [](engine::SceneNode* n) {
+                      PhysicsFixture::BodyOf(n)->SetKinematic(true);
+                      PhysicsFixture::BodyOf(n)->SetKinematic(false);
+                    }},
+        RejudgeCase{"LayerThatIgnoresTheGround", false, false, [](engine::SceneNode* n) { n->SetLayer(7); }},
+        RejudgeCase{"KinematicMadeDynamicOnAnIgnoringLayer", true, false,
+                    [](engine::SceneNode* n) {
+                      n->SetLayer(7);
+                      PhysicsFixture::BodyOf(n)->SetKinematic(false);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidbodyTest, FrozenRotationIgnoresOffCentrePushes) {
   struct Case {

@@ -17,9 +17,9 @@ struct Batch {
   Stored stored;
   Limits limits;
   Batch() {
-    report.levels = {{1, "Theme1", 3, 2, 1, "won", 4.2, 1, 2, {}},
-                     {2, "Theme1", 4, 2, 2, "lost", 20.5, 6, 1, {}},
-                     {2, "Theme1", 4, 2, 1, "won", 9.9, 3, 2, {}}};
+    report.levels = {{1, "Theme1", 3, 2, 1, "won", 4.2, 1, 2, {}, {}},
+                     {2, "Theme1", 4, 2, 2, "lost", 20.5, 6, 1, {}, {}},
+                     {2, "Theme1", 4, 2, 1, "won", 9.9, 3, 2, {}, {}}};
     stored = {.Level = 3, .Wins = 2, .Attempts = 1, .LevelAttempts = 0, .Launches = 1};
     limits = {.LevelsWanted = 3, .StartLevel = 1, .MaxRounds = 57, .MaxSeconds = 600, .BatchCutOff = 300};
   }
@@ -105,7 +105,7 @@ TEST(SoakRulesTest, TheCoinLedgerBalancesToTheCoin) {
       {"some still in the air", [](Batch& b) {
          b.report.coins_paid = 450, b.report.balance = 450, b.stored.Coins = 400, b.stored.CoinsPending = 50;
        }, nullptr},
-      {"a coin short", [](Batch& b) { b.report.coins_paid = 450, b.stored.Coins = 449; }, "holds 449 (+0 in the air), not 450"},
+      {"a coin short", [](Batch& b) { b.report.coins_paid = 450, b.stored.Coins = 449; }, "holds 449 (+0 in the air), not 450 ("},
       {"paid twice", [](Batch& b) { b.report.levels[1].coins = 90, b.stored.Coins = 180; }, "not 90"},
       {"levels and sum disagree", [](Batch& b) {
          b.report.levels[0].coins = 90, b.report.coins_paid = 100, b.stored.Coins = 100;
@@ -113,6 +113,16 @@ TEST(SoakRulesTest, TheCoinLedgerBalancesToTheCoin) {
       {"a balance the store lacks", [](Batch& b) { b.report.coins_paid = 10, b.report.balance = 20, b.stored.Coins = 10; },
        "balance is 20"},
       {"a negative payment", [](Batch& b) { b.report.levels[1].coins = -5, b.stored.Coins = -5; }, "paid -5 coins"},
+      {"paid and partly spent in the shop", [](Batch& b) {
+         b.report.levels[0].coins = 450, b.report.levels[1].spent = 200, b.report.coins_paid = 450;
+         b.report.spent = 200, b.report.balance = 250, b.stored.Coins = 250;
+       }, nullptr},
+      {"a purchase the store never took", [](Batch& b) {
+         b.report.coins_paid = 450, b.report.spent = 200, b.stored.Coins = 450;
+       }, "not 250 (0 to start with, 450 paid and 200 spent)"},
+      {"levels and total spending disagree", [](Batch& b) {
+         b.report.levels[0].spent = 100, b.report.spent = 200, b.report.coins_paid = 200, b.stored.Coins = 0;
+       }, "add up to 100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

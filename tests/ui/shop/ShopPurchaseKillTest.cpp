@@ -155,7 +155,9 @@ TEST_F(ShopPurchaseKillTest, AKillAtAnyMomentLeavesTheCoinsAndTheItemTogether) {
   }
   std::mt19937 random(20260317);
   int roundsMidSequence = 0, bought = 0;
-  for (int round = 0; round < 12; ++round) {
+  // Kills land by the clock: on a loaded machine the child gets less done between them, so the
+  // rounds go on (up to a cap) until enough of them caught a purchase under way.
+  for (int round = 0; round < 40 && (round < 12 || roundsMidSequence < 2 || bought <= 20); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
