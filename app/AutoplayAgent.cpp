@@ -343,7 +343,8 @@ void AutoplayAgent::Update() {
     m_ChosenTile = -1;
   }
   if (m_Revealed && now - m_RevealedAt >= m_Reaction) {
-    std::vector<std::pair<float, int>> matching;  // distance, tile index
+    std::vector<std::pair<float, int>>& matching = m_Matching;  // distance, tile index; kept, no allocation
+    matching.clear();
     for (size_t i = 0; i < level->m_Platforms.size(); ++i) {
       const auto& tile = level->m_Platforms[i];
       if (!tile || !Standing(*tile) || !tile->m_PlatformImage || tile->m_PlatformImage->Sprite != shown->Sprite) continue;
@@ -353,7 +354,10 @@ void AutoplayAgent::Update() {
       release();
       return;
     }
-    std::stable_sort(matching.begin(), matching.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Nearest first, ties in tile order (the order they were listed in): a stable sort's result
+    // without its buffer.
+    std::sort(matching.begin(), matching.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
     const bool stillThere = std::any_of(matching.begin(), matching.end(), [&](const auto& m) { return m.second == m_ChosenTile; });
     if (!stillThere) {
       // A misjudged reveal takes the next-nearest matching tile, when there is one.

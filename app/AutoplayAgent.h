@@ -18,6 +18,7 @@
 // charges the bots less often. Those draws come from the same source.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -70,6 +71,7 @@ class AutoplayAgent : public engine::Component {
   void playRevive();
 
   engine::Random m_Random;
+  std::vector<std::pair<float, int>> m_Matching;  // the matching tiles of a reveal
   eReviveChoice m_ReviveChoice = eReviveChoice::None;
   bool m_VideoTapped = false;
   float m_ScreenShown = 0;  // real seconds the screen has been open
