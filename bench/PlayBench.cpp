@@ -14,6 +14,7 @@
 #include "ads/adapters/MAXMediation.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchData.h"
+#include "support/QuietNetwork.h"
 #include "game/GameConfig.h"
 #include "core/GameManagerBase.h"
 #include "core/StorageManagerBase.h"
@@ -32,31 +33,7 @@ constexpr double kFrame = 1.0 / 60;
 
 // An adapter that always has both ads ready and shows nothing, so the ads manager's every-frame
 // availability check and the pacing at each level load run as they do with a real one.
-class ReadyNetwork : public VantrelSDKSlim::IMediationNetwork {
- public:
-  bool IsInit() const override { return true; }
-  void SetIsInit(bool) override {}
-  void Init(std::function<void()> cb) override { cb(); }
-  void SetRefs() override {}
-  bool IsInterstitialAvailable() override { return true; }
-  bool IsRewardVideoAvailable() override { return true; }
-  void ShowBanner(std::shared_ptr<VantrelSDKSlim::BannerEvents>) override {}
-  void ShowInterstitial(std::shared_ptr<VantrelSDKSlim::InterstitialEvents>, bool) override {}
-  void ShowRewardVideo(std::shared_ptr<VantrelSDKSlim::RewardVideoEvents>, bool) override {}
-  void HideBanner() override {}
-  void DestroyBanner() override {}
-  void LoadInterstitial() override {}
-  void ShowMediationDebugger() override {}
-  void OnApplicationPause(bool) override {}
-  engine::Event<>& OnInterstitialAdReadyEvent() override { return m_Ready; }
-  engine::Event<>& OnInitializedCallback() override { return m_Initialized; }
-  VantrelSDKSlim::IBanner* Banner() override { return nullptr; }
-  VantrelSDKSlim::IInterstitial* Interstitial() override { return nullptr; }
-  VantrelSDKSlim::IRewardVideo* RewardVideo() override { return nullptr; }
-
- private:
-  engine::Event<> m_Ready, m_Initialized;
-};
+using ReadyNetwork = tilefall::testing::QuietNetwork;
 
 constexpr uint64_t kSeed = 7;
 // The timed stretch: the first 15 s of level 2 after a restart, which no level ends before
