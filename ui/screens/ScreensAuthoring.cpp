@@ -1,5 +1,7 @@
 #include "ui/screens/ScreensAuthoring.h"
 
+#include "ui/screens/InterfaceLook.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,23 +62,10 @@ using engine::Vec2;
 
 namespace {
 
-// The look: one warm accent for the main action, a green for agreeing, ink for text on panels.
-constexpr Color kInk{0.18f, 0.14f, 0.3f, 1};
-constexpr Color kOrange{1.0f, 0.6f, 0.12f, 1};
-constexpr Color kGreen{0.3f, 0.78f, 0.3f, 1};
-constexpr Color kBlue{0.22f, 0.58f, 0.98f, 1};
-constexpr Color kPanel{1.0f, 0.98f, 0.95f, 1};
+using namespace look;  // the shared palette and anchors
+
 constexpr Color kRow{0.93f, 0.91f, 0.98f, 1};
 constexpr Color kDim{0.05f, 0.03f, 0.12f, 0.6f};
-constexpr Color kOutline{0.1f, 0.07f, 0.2f, 0.9f};
-
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopRight{1, 1};
-constexpr Vec2 kTopLeft{0, 1};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
 
 constexpr Vec2 kReference{1080, 1920};
 // The consent panel is raised so that it and its shadow end above the start screen's button

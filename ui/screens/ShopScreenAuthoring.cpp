@@ -16,6 +16,8 @@
 #include "shop/skins/SkinAuthoring.h"
 #include "shop/skins/SkinLooks.h"
 #include "ui/screens/ScreensAuthoring.h"
+
+#include "ui/screens/InterfaceLook.h"
 #include "ui/screens/Screen_Shop.h"
 #include "ui/widgets/animators/Scaler.h"
 #include "ui/widgets/buttons/ExtendedButton.h"
@@ -33,19 +35,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Color kOrange{1.0f, 0.6f, 0.12f, 1};
-constexpr Color kPink{0.98f, 0.36f, 0.52f, 1};
-constexpr Color kGreen{0.3f, 0.78f, 0.3f, 1};
-constexpr Color kBlue{0.22f, 0.58f, 0.98f, 1};
-constexpr Color kPanel{1.0f, 0.98f, 0.95f, 1};
-constexpr Color kOutline{0.1f, 0.07f, 0.2f, 0.9f};
-constexpr Color kDim{0.05f, 0.03f, 0.12f, 0.55f};
+using namespace look;  // the shared palette and anchors
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopRight{1, 1};
-constexpr Vec2 kTopLeft{0, 1};
+constexpr Color kPink{0.98f, 0.36f, 0.52f, 1};
+constexpr Color kDim{0.05f, 0.03f, 0.12f, 0.55f};
 
 constexpr int kColumns = 3;
 constexpr Vec2 kSlot{270, 300};
