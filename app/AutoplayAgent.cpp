@@ -319,8 +319,12 @@ void AutoplayAgent::Update() {
 
   // The grid as drawn: the standing tiles and the rim to keep away from.
   float rim = 0;
+  bool holes = false;
   for (const auto& tile : level->m_Platforms)
-    if (tile) rim = std::max({rim, std::fabs(tile->Node()->Position().x), std::fabs(tile->Node()->Position().z)});
+    if (tile) {
+      rim = std::max({rim, std::fabs(tile->Node()->Position().x), std::fabs(tile->Node()->Position().z)});
+      holes |= !Standing(*tile);
+    }
   const float limit = std::max(0.5f, rim + 0.5f - EdgeMargin);
   auto inside = [limit](engine::Vec3 p) { return engine::Vec3{std::clamp(p.x, -limit, limit), 0, std::clamp(p.z, -limit, limit)}; };
 
@@ -376,7 +380,8 @@ void AutoplayAgent::Update() {
     m_NextDecision = now + 1.0;
     m_Charging = m_Random.Value01Exclusive() < skill.ChargeShare;
   }
-  if (!m_Charging) {
+  // While tiles are down, a charge would run off the safe tile into a hole: a person waits.
+  if (!m_Charging || holes) {
     release();
     return;
   }

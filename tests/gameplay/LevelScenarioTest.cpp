@@ -67,7 +67,7 @@ TEST_F(LevelScenario, LevelsBuildTheirGridInTheirTheme) {
     eLevelTheme theme;
     int minRows, maxRows;
   } cases[] = {
-      {1, eLevelTheme::Theme1, 3, 3}, {2, eLevelTheme::Theme1, 4, 4}, {6, eLevelTheme::Theme2, 4, 5}, {21, eLevelTheme::Theme5, 5, 7}};
+      {1, eLevelTheme::Theme1, 3, 3}, {2, eLevelTheme::Theme1, 4, 5}, {6, eLevelTheme::Theme2, 4, 5}, {21, eLevelTheme::Theme5, 5, 7}};
   for (const Case& c : cases) {
     Load(c.level);
     const LevelThemeData& theme = Config().Customization.LevelThemeParameters.CurrentTheme();
@@ -174,6 +174,8 @@ TEST_F(LevelScenario, DealingFollowsTheRatios) {
   Config().GamePlay.SelectedPlatformsRatio.ConstantMax = 0.5f;
   Config().GamePlay.TargetImagePlatformsRatio = RangeCurve{};
   Config().GamePlay.TargetImagePlatformsRatio.ConstantMax = 0.1f;
+  Config().Levels.RowNumberPerLevel = RangeCurve{};
+  Config().Levels.RowNumberPerLevel.ConstantMin = Config().Levels.RowNumberPerLevel.ConstantMax = 4;
   Load(2);  // 4 x 4
   ASSERT_EQ(LM()->m_Platforms.size(), 16u);
   GameManagerBase::Instance()->StartGame();

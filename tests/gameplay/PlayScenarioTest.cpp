@@ -18,6 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "game/GameConfig.h"
+#include "gameplay/board/Billboard.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/player/CameraSwitcher.h"
 #include "input/InputManager.h"
@@ -87,6 +88,15 @@ TEST_F(PlayScenario, APlayerOnAWrongTileAtTheFallLosesOnce) {
           placed = true;
           break;
         }
+      // The bots wait on the target tiles, so the fall cannot also end the level as a win.
+      size_t next = 0;
+      for (const auto& bot : LM()->m_Bots)
+        for (; bot && next < LM()->m_CorrectPlatforms.size(); ++next)
+          if (Platform* target = LM()->m_CorrectPlatforms[next].Get()) {
+            bot->Initialize(target->Node()->Position() + engine::Vec3{0, 0.5f, 0});
+            ++next;
+            break;
+          }
     }
   }
   ASSERT_TRUE(placed);
@@ -229,6 +239,34 @@ TEST_F(PlayScenario, AKickRightAfterATouchHasTheFullKickValue) {
   EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f) << "a standing player kicks nobody";
   Seconds(0.5);
   EXPECT_FLOAT_EQ(P()->KickValue(), 0.0f);
+}
+
+// Between a fall and the tiles' return the grid has holes: the agent, as a person would, does not
+// charge a bot across them (it used to run off its safe tile into the water).
+TEST_F(AutoplayScenario, TheAgentDoesNotChargeWhileTilesAreDown) {
+  int watched = 0, charging = 0;
+  // Some seeds end level 2 before its first fall: play on until the falls seen are enough.
+  for (uint64_t seed = 1; seed <= 30 && watched < 120; ++seed) {
+    engine::Random::Global().Seed(seed);
+    completed = failed = 0;
+    Play(2);
+    int holesFor = 0;
+    for (int i = 0; i < 40 * 60 && completed == 0 && failed == 0; ++i) {
+      Frames(1);
+      const bool holes = std::any_of(LM()->m_Platforms.begin(), LM()->m_Platforms.end(),
+                                     [](const auto& t) { return t && t->Node()->Position().y < -0.2f; });
+      const Billboard* board = LM()->m_Billboard.Get();
+      const bool revealed = board && board->m_Image && board->m_Image->HasSprite();
+      holesFor = holes && !revealed ? holesFor + 1 : 0;
+      // A few frames for a run to stop after the finger lifts.
+      if (holesFor > 10 && !P()->IsDead() && !P()->IsKicked()) {
+        ++watched;
+        charging += P()->IsRunning() ? 1 : 0;
+      }
+    }
+  }
+  ASSERT_GE(watched, 20) << "falls with nothing on the billboard were played";
+  EXPECT_EQ(charging, 0) << "of " << watched;
 }
 
 // Level 1 started and never touched: the bots run their tutorial course past the player, who
