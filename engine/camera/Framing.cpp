@@ -84,8 +84,9 @@ FramingFit FitPointsInView(std::span<const Vec3> points, Quat rotation, float fi
 float FractionInView(const Camera& camera, std::span<const Vec3> points) {
   if (points.empty() || !camera.Node()) return 1.0f;
   int inside = 0;
+  const Camera::ViewportMapping toViewport = camera.ToViewport();
   for (const Vec3& p : points) {
-    const Vec3 v = camera.WorldToViewportPoint(p);
+    const Vec3 v = toViewport(p);
     if (v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1 && v.z >= camera.NearClipPlane && v.z <= camera.FarClipPlane) ++inside;
   }
   return static_cast<float>(inside) / static_cast<float>(points.size());

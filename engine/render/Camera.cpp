@@ -51,15 +51,20 @@ Vec2 Camera::halfExtents() const {
   return {halfHeight * Aspect(), halfHeight};
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+Camera::ViewportMapping Camera::ToViewport() const {
   const SceneNode* node = Node();
-  Vec3 local = node->Rotation().Inverse() * (world - node->Position());
-  Vec2 half = halfExtents();
+  return {node->Rotation().Inverse(), node->Position(), halfExtents(), Orthographic};
+}
+
+Vec3 Camera::ViewportMapping::operator()(Vec3 world) const {
+  Vec3 local = Inverse * (world - Origin);
   float scale = Orthographic ? 1.0f : NonZeroDepth(local.z);
-  float nx = local.x / (half.x * scale);
-  float ny = local.y / (half.y * scale);
+  float nx = local.x / (Half.x * scale);
+  float ny = local.y / (Half.y * scale);
   return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, local.z};
 }
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const { return ToViewport()(world); }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
   const SceneNode* node = Node();

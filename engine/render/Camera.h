@@ -52,6 +52,15 @@ class Camera : public Component {
   Ray ScreenPointToRay(Vec3 screen) const;
   // Viewport coordinates: (0, 0) bottom-left, (1, 1) top-right, z as for screen points.
   Vec3 WorldToViewportPoint(Vec3 world) const;
+  // WorldToViewportPoint with the camera's pose and lens read once, for many points.
+  struct ViewportMapping {
+    Quat Inverse;
+    Vec3 Origin;
+    Vec2 Half;
+    bool Orthographic = false;
+    Vec3 operator()(Vec3 world) const;
+  };
+  ViewportMapping ToViewport() const;
   Vec3 ViewportToWorldPoint(Vec3 viewport) const;
 
  private:
