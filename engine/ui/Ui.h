@@ -117,6 +117,11 @@ class CanvasGroup : public Component {
 
 class Graphic : public Component {
  public:
+  // What a draw list needs to know of a graphic, without a cast per kind at every walk.
+  enum class Kind { Plain, Image, Text, Particles };
+  Graphic() = default;
+  Kind GraphicKind() const { return m_Kind; }
+
   Color Tint = Color::White();
   bool RaycastTarget = true;
   // Multiplied over Tint when drawing; owned by the Button (colour block) driving this graphic.
@@ -125,6 +130,12 @@ class Graphic : public Component {
   void SetAlpha(float a) { Tint.a = a; }
   // Tint x StateTint x the canvas groups' alpha.
   Color FinalColor() const;
+
+ protected:
+  explicit Graphic(Kind kind) : m_Kind(kind) {}
+
+ private:
+  Kind m_Kind = Kind::Plain;
 };
 
 // A sliced image keeps its sprite's corners at SliceSize canvas units while the edges and the
@@ -132,6 +143,7 @@ class Graphic : public Component {
 // Horizontal fill (the grid is cut at FillAmount across); Radial360 draws it whole.
 class Image : public Graphic {
  public:
+  Image() : Graphic(Kind::Image) {}
   enum class FillMethod { None, Horizontal, Radial360, Vertical };  // Vertical fills from the bottom
   std::string Sprite;  // sprite asset name
   // When set, drawn instead of Sprite (a video's frames, times Tint); nothing until its first frame.
@@ -153,6 +165,7 @@ class Image : public Graphic {
 
 class Text : public Graphic {
  public:
+  Text() : Graphic(Kind::Text) {}
   using Alignment = TextAlignment;
   std::string Value;
   std::string Font;

@@ -86,9 +86,10 @@ void UiDrawList::visit(const SceneNode* node, const UiPlacement& placement, floa
     if (!graphic) continue;
     UiDrawItem& item = m_Items.emplace_back();
     item.Graphic = graphic;
-    item.Image = dynamic_cast<const engine::Image*>(graphic);
-    item.Text = dynamic_cast<const engine::Text*>(graphic);
-    item.Particles = dynamic_cast<const engine::UiParticles*>(graphic);
+    const Graphic::Kind kind = graphic->GraphicKind();
+    item.Image = kind == Graphic::Kind::Image ? static_cast<const engine::Image*>(graphic) : nullptr;
+    item.Text = kind == Graphic::Kind::Text ? static_cast<const engine::Text*>(graphic) : nullptr;
+    item.Particles = kind == Graphic::Kind::Particles ? static_cast<const engine::UiParticles*>(graphic) : nullptr;
     item.Placement = placement;
     Color t = graphic->Tint, s = graphic->StateTint;
     item.Color = {t.r * s.r, t.g * s.g, t.b * s.b, t.a * s.a * alpha};

@@ -25,6 +25,7 @@ class Random;
 
 class UiParticles : public Graphic {
  public:
+  UiParticles() : Graphic(Kind::Particles) {}
   struct Particle {
     Vec2 Position;
     Vec2 Velocity;
