@@ -194,18 +194,20 @@ namespace {
 
 // The first tab, by its place in the row, whose price the coins reach and which still has a
 // random-unlock item the level allows; -1 when there is none.
-int AffordableTab() {
+int AffordableTab(std::vector<VantrelSDKSlim::Shop::eItemRarity>& rarities) {
   using namespace VantrelSDKSlim::Shop;
   if (ShopManager::IsInstanceNull() || VantrelSDKSlim::StorageManager::IsInstanceNull()) return -1;
   const ShopManager* shop = ShopManager::Instance();
   const ShopData* data = shop->GetShopData(eItemType::Skin);
   if (!data) return -1;
-  std::vector<eItemRarity> rarities = data->UsedRarity();
+  rarities.assign(data->UsedRarity().begin(), data->UsedRarity().end());  // kept: no allocation once grown
   auto order = [data](eItemRarity r) {
     const UniqueTabData* tab = data->ShopTabData().Tabs.Find(r);
     return tab ? tab->Order : 0;
   };
-  std::stable_sort(rarities.begin(), rarities.end(), [&](eItemRarity a, eItemRarity b) { return order(a) < order(b); });
+  // By tab order, ties as listed: an insertion sort is stable without a stable sort's buffer.
+  for (size_t i = 1; i < rarities.size(); ++i)
+    for (size_t j = i; j > 0 && order(rarities[j - 1]) > order(rarities[j]); --j) std::swap(rarities[j - 1], rarities[j]);
   const int coins = shop->CoinsAmount();
   const int level = VantrelSDKSlim::StorageManager::Instance()->CurrentLevel();
   for (size_t k = 0; k < rarities.size(); ++k) {
@@ -217,11 +219,20 @@ int AffordableTab() {
   return -1;
 }
 
-// The button of that name that is showing, or none.
+const engine::Button* ShownButtonUnder(const engine::SceneNode* node, std::string_view name) {
+  if (!node->IsAlive() || !node->ActiveSelf()) return nullptr;
+  if (node->Name() == name)
+    if (const auto* b = node->GetComponent<engine::Button>()) return b;
+  for (int i = 0; i < node->ChildCount(); ++i)
+    if (const engine::Button* b = ShownButtonUnder(node->GetChild(i), name)) return b;
+  return nullptr;
+}
+
+// The button of that name that is showing, or none; a walk of the shown nodes, no list built.
 const engine::Button* ShownButton(std::string_view name) {
-  engine::Scene* scene = engine::Scene::Current();
-  for (const engine::Button* b : scene ? scene->FindObjectsOfType<engine::Button>(false) : std::vector<engine::Button*>{})
-    if (b->Node()->Name() == name && b->Node()->ActiveInHierarchy()) return b;
+  const engine::Scene* scene = engine::Scene::Current();
+  for (int i = 0; scene && i < scene->RootCount(); ++i)
+    if (const engine::Button* b = ShownButtonUnder(scene->GetRoot(i), name)) return b;
   return nullptr;
 }
 
@@ -241,7 +252,7 @@ bool AutoplayAgent::visitShop() {
       // A game reset shows the start screen without opening it anew: look for the button itself.
       if (m_ShopDecided || !ShownButton("Shop Button")) return false;
       m_ShopDecided = true;
-      m_Tab = AffordableTab();
+      m_Tab = AffordableTab(m_Rarities);
       if (m_Tab < 0 || !m_Random.Bool()) return false;
       if (!TapInterfaceObject("Shop Button", kFinger)) return false;
       m_Visit = eShopVisit::Opening;

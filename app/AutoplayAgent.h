@@ -24,6 +24,7 @@
 #include "engine/base/Math.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Component.h"
+#include "shop/ShopTypes.h"
 
 namespace tilefall {
 
@@ -72,6 +73,7 @@ class AutoplayAgent : public engine::Component {
 
   engine::Random m_Random;
   std::vector<std::pair<float, int>> m_Matching;  // the matching tiles of a reveal
+  std::vector<VantrelSDKSlim::Shop::eItemRarity> m_Rarities;  // the shop's tabs in their order
   eReviveChoice m_ReviveChoice = eReviveChoice::None;
   bool m_VideoTapped = false;
   float m_ScreenShown = 0;  // real seconds the screen has been open
