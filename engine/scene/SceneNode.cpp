@@ -90,7 +90,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (parent) {
-      m_LocalRotation = (parent->Rotation().Inverse() * worldRot).Normalized();
+      m_LocalRotation = (parent->worldRotationInverse() * worldRot).Normalized();
       m_LocalScale = SafeDivide(worldScale, parent->LossyScale());
       m_LocalPosition = parent->InverseTransformPoint(worldPos);
     } else {
@@ -98,6 +98,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
       m_LocalRotation = worldRot;
       m_LocalScale = worldScale;
     }
+    m_HasLocalInverse = false;
   }
   markWorldDirty();
   bool nowActive = ActiveInHierarchy();
@@ -150,6 +151,7 @@ const SceneNode::WorldCache& SceneNode::world() const {
     m_World.Rotation = m_LocalRotation;
     m_World.Scale = m_LocalScale;
   }
+  m_World.HasRotationInverse = false;
   m_World.Dirty = false;
   return m_World;
 }
@@ -173,8 +175,17 @@ void SceneNode::SetPosition(Vec3 p) {
 Quat SceneNode::Rotation() const { return world().Rotation; }
 
 void SceneNode::SetRotation(Quat q) {
-  m_LocalRotation = (m_Parent ? m_Parent->Rotation().Inverse() * q : q).Normalized();
-  markWorldDirty();
+  m_LocalRotation = (m_Parent ? m_Parent->worldRotationInverse() * q : q).Normalized();
+  localRotationChanged();
+}
+
+Quat SceneNode::worldRotationInverse() const {
+  const WorldCache& w = world();
+  if (!w.HasRotationInverse) {
+    m_World.RotationInverse = w.Rotation.Inverse();
+    m_World.HasRotationInverse = true;
+  }
+  return m_World.RotationInverse;
 }
 
 Vec3 SceneNode::LossyScale() const { return world().Scale; }
@@ -185,7 +196,7 @@ void SceneNode::Rotate(Vec3 eulerDelta, Space space) {
   Quat d = Quat::Euler(eulerDelta);
   if (space == Space::Self) {
     m_LocalRotation = (m_LocalRotation * d).Normalized();
-    markWorldDirty();
+    localRotationChanged();
   } else
     SetRotation(d * Rotation());
 }
@@ -196,9 +207,22 @@ Mat4 SceneNode::LocalToWorldMatrix() const { return world().Matrix; }
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const { return world().Matrix.MultiplyPoint(local); }
 
+Vec3 SceneNode::fromParentFrame(Vec3 p) const {
+  const Vec3 v = localRotationInverse() * (p - m_LocalPosition);
+  // Dividing by exactly 1 changes no bit: skipped.
+  return m_LocalScale == Vec3{1, 1, 1} ? v : SafeDivide(v, m_LocalScale);
+}
+
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-  return SafeDivide(m_LocalRotation.Inverse() * (p - m_LocalPosition), m_LocalScale);
+  // Root first, one frame at a time, without recursion (deep chains go on through the top node).
+  constexpr int kInline = 32;
+  std::array<const SceneNode*, kInline> chain;
+  int n = 0;
+  const SceneNode* top = this;
+  for (; top && n < kInline; top = top->m_Parent) chain[static_cast<size_t>(n++)] = top;
+  Vec3 p = top ? top->InverseTransformPoint(world) : world;
+  while (n > 0) p = chain[static_cast<size_t>(--n)]->fromParentFrame(p);
+  return p;
 }
 
 void RunSetRefs(SceneNode* root) {
