@@ -146,7 +146,9 @@ class SceneNode : public Object {
     Quat Rotation{};
     Vec3 Scale{1, 1, 1};
     Quat RotationInverse{};  // Rotation.Inverse(), made on first use
+    Mat4 Inverse;            // Matrix's inverse, made on first use
     bool HasRotationInverse = false;
+    enum : unsigned char { kUnknown, kInvertible, kSingular } InverseState = kUnknown;
     bool Dirty = true;
   };
   const WorldCache& world() const;
@@ -167,6 +169,8 @@ class SceneNode : public Object {
   }
   // A world point in this node's frame, given it in the parent's frame.
   Vec3 fromParentFrame(Vec3 p) const;
+  // Frame by frame from the root: for a chain with a scale of (nearly) zero.
+  Vec3 inverseThroughChain(Vec3 world) const;
 
   Scene* m_Scene;
   std::string m_Name;

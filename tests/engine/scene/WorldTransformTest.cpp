@@ -113,6 +113,20 @@ TEST(WorldTransform, SetPositionAndRotationRoundTripThroughTurnedScaledChain) {
   }
 }
 
+// A parent flattened to nothing along one axis still places its children along the others (the
+// flat axis reads as 0), with no infinity or NaN from inverting it.
+TEST(WorldTransform, FlattenedParentStillConvertsTheOtherAxes) {
+  engine::Scene scene;
+  engine::SceneNode* parent = scene.CreateNode("flat");
+  parent->SetLocalPosition({1, 2, 3});
+  parent->SetLocalScale({2, 0, 1});
+  engine::SceneNode* child = scene.CreateNode("child", parent);
+  const Vec3 local = parent->InverseTransformPoint({5, 7, -1});
+  ExpectNear(local, {2, 0, -4}, "flattened");
+  child->SetPosition({5, 7, -1});
+  ExpectNear(child->Position(), {5, 2, -1}, "flattened placement");
+}
+
 // Chains deeper than what a point conversion keeps on the stack convert the same way.
 TEST(WorldTransform, DeepChainsConvertPointsBothWays) {
   engine::Scene scene;
