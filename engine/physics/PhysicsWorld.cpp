@@ -75,11 +75,42 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount; }
 
+// User index 3: the instance id of the body an object belongs to (a body, or a trigger placed
+// with one), else 0.
+int OwnerOf(const btCollisionObject* o) { return o->getUserIndex3(); }
+
+// Bullet's group and mask test, and the pairs that can never touch or report, kept out of the
+// broad phase's pair list (every pair in it costs the narrow phase, the islands and the trigger
+// pass a look at every step): static against static, solids on layers that do not touch (the
+// world finds an object's pairs again when its layer or the matrix changes), and parts of one
+// body against each other.
+struct PairFilter final : btOverlapFilterCallback {
+  explicit PairFilter(const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks) : m_Masks(masks) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int k0 = o0->getUserIndex2(), k1 = o1->getUserIndex2();
+    auto fixed = [](int k) { return k == kKindStaticSolid || k == kKindStaticTrigger; };
+    if (fixed(k0) && fixed(k1)) return false;
+    if (!IsTriggerKind(k0) && !IsTriggerKind(k1)) {
+      const int la = o0->getUserIndex(), lb = o1->getUserIndex();
+      return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
+    }
+    const int owner = OwnerOf(o0);
+    return owner == 0 || owner != OwnerOf(o1);
+  }
+
+ private:
+  const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
+};
+
 // Applies the layer matrix to every pair the broad phase finds.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
   LayerDispatcher(btCollisionConfiguration* configuration, const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks)
-      : btCollisionDispatcher(configuration), m_Masks(masks) {}
+      : btCollisionDispatcher(configuration), pairFilter(masks), m_Masks(masks) {}
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     // Trigger pairs are tested after the step, by the world itself.
@@ -90,6 +121,7 @@ class LayerDispatcher final : public btCollisionDispatcher {
   }
 
   bool triggerPass = false;
+  PairFilter pairFilter;  // the broad phase's, per world
 
  private:
   const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
@@ -108,18 +140,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   }
 };
 
-// Bullet's group and mask test, and the pairs a trigger can never report: static against static.
-struct PairFilter final : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
-    const int k0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
-    const int k1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
-    auto fixed = [](int k) { return k == kKindStaticSolid || k == kKindStaticTrigger; };
-    return !(fixed(k0) && fixed(k1));
-  }
-};
-PairFilter s_PairFilter;
 
 // The collider a contact point names on one side of a pair: a compound body's child, else the
 // object's own shape.
@@ -174,7 +194,7 @@ PhysicsWorld::PhysicsWorld() {
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&s_PairFilter);
+  m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&static_cast<LayerDispatcher*>(m_Dispatcher.get())->pairFilter);
   m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                             m_Configuration.get());
   m_World->setGravity(ToBt(m_Gravity));
@@ -694,6 +714,7 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   object->setRestitution(c->m_Material.Bounciness);
   object->setUserPointer(c);
   object->setUserIndex2(kind);
+  object->setUserIndex3(c->m_Placement == P::BodyTrigger ? owner->GetInstanceID() : 0);
   c->m_Layer = c->Node()->Layer();
   object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
   poseOwnObject(c, true);
@@ -742,11 +763,24 @@ void PhysicsWorld::refreshBounds(Collider* c) {
   }
   // Bodies' bounds are those from before Bullet moved them: a trigger reaches further by what a
   // fast body travels in a step, so its pairs exist by the time it is tested after the step.
+  // The broad phase is given some slack beyond that and told again only once the reach leaves
+  // it: a moving trigger then re-sorts its pairs every few steps instead of at every step (its
+  // extra pairs only cost a narrow-phase test, which decides).
   constexpr btScalar kTriggerReach = 0.5f;
+  constexpr btScalar kTriggerSlack = 0.2f;
   btVector3 lo, hi;
   object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
   const btVector3 reach(kTriggerReach, kTriggerReach, kTriggerReach);
-  m_World->getBroadphase()->setAabb(object->getBroadphaseHandle(), lo - reach, hi + reach, m_Dispatcher.get());
+  lo -= reach;
+  hi += reach;
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  const btVector3& min = proxy->m_aabbMin;
+  const btVector3& max = proxy->m_aabbMax;
+  if (min.x() <= lo.x() && min.y() <= lo.y() && min.z() <= lo.z() && hi.x() <= max.x() && hi.y() <= max.y() &&
+      hi.z() <= max.z())
+    return;
+  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
+  m_World->getBroadphase()->setAabb(proxy, lo - slack, hi + slack, m_Dispatcher.get());
 }
 
 // --- bodies in Bullet ---
@@ -829,6 +863,7 @@ void PhysicsWorld::addBody(Rigidbody* body) {
   btRigidBody* rb = body->m_Body.get();
   rb->setUserPointer(body);
   rb->setUserIndex2(kKindBody);
+  rb->setUserIndex3(body->GetInstanceID());
   body->m_Layer = body->Node()->Layer();
   rb->setUserIndex(body->m_Layer);
   if (body->m_Kinematic) {
@@ -934,15 +969,8 @@ void PhysicsWorld::updateTriggers() {
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const bool t0 = IsTriggerKind(o0->getUserIndex2()), t1 = IsTriggerKind(o1->getUserIndex2());
     if (!t0 && !t1) continue;
-    // Parts of one body never report each other.
-    auto ownerOf = [](const btCollisionObject* o) -> const void* {
-      if (o->getUserIndex2() == kKindBody) return o->getUserPointer();
-      if (o->getUserIndex2() == kKindBodyTrigger) return static_cast<const Collider*>(o->getUserPointer())->m_Owner;
-      return nullptr;
-    };
-    const void* owner0 = ownerOf(o0);
-    const void* owner1 = ownerOf(o1);
-    if (owner0 == owner1) continue;  // also static against static
+    // Parts of one body never report each other (the broad phase keeps most such pairs out).
+    if (OwnerOf(o0) == OwnerOf(o1)) continue;  // also static against static
 
     // Where both sides are single shapes their colliders are known: skip layers that do not touch.
     if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {

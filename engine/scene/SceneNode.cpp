@@ -1,6 +1,7 @@
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Scene.h"
 
@@ -90,7 +91,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (parent) {
-      m_LocalRotation = (parent->Rotation().Inverse() * worldRot).Normalized();
+      m_LocalRotation = (parent->worldRotationInverse() * worldRot).Normalized();
       m_LocalScale = SafeDivide(worldScale, parent->LossyScale());
       m_LocalPosition = parent->InverseTransformPoint(worldPos);
     } else {
@@ -98,6 +99,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
       m_LocalRotation = worldRot;
       m_LocalScale = worldScale;
     }
+    m_HasLocalInverse = false;
   }
   markWorldDirty();
   bool nowActive = ActiveInHierarchy();
@@ -150,6 +152,8 @@ const SceneNode::WorldCache& SceneNode::world() const {
     m_World.Rotation = m_LocalRotation;
     m_World.Scale = m_LocalScale;
   }
+  m_World.HasRotationInverse = false;
+  m_World.InverseState = WorldCache::kUnknown;
   m_World.Dirty = false;
   return m_World;
 }
@@ -173,8 +177,17 @@ void SceneNode::SetPosition(Vec3 p) {
 Quat SceneNode::Rotation() const { return world().Rotation; }
 
 void SceneNode::SetRotation(Quat q) {
-  m_LocalRotation = (m_Parent ? m_Parent->Rotation().Inverse() * q : q).Normalized();
-  markWorldDirty();
+  m_LocalRotation = (m_Parent ? m_Parent->worldRotationInverse() * q : q).Normalized();
+  localRotationChanged();
+}
+
+Quat SceneNode::worldRotationInverse() const {
+  const WorldCache& w = world();
+  if (!w.HasRotationInverse) {
+    m_World.RotationInverse = w.Rotation.Inverse();
+    m_World.HasRotationInverse = true;
+  }
+  return m_World.RotationInverse;
 }
 
 Vec3 SceneNode::LossyScale() const { return world().Scale; }
@@ -185,7 +198,7 @@ void SceneNode::Rotate(Vec3 eulerDelta, Space space) {
   Quat d = Quat::Euler(eulerDelta);
   if (space == Space::Self) {
     m_LocalRotation = (m_LocalRotation * d).Normalized();
-    markWorldDirty();
+    localRotationChanged();
   } else
     SetRotation(d * Rotation());
 }
@@ -196,9 +209,57 @@ Mat4 SceneNode::LocalToWorldMatrix() const { return world().Matrix; }
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const { return world().Matrix.MultiplyPoint(local); }
 
+Vec3 SceneNode::fromParentFrame(Vec3 p) const {
+  const Vec3 v = localRotationInverse() * (p - m_LocalPosition);
+  // Dividing by exactly 1 changes no bit: skipped.
+  return m_LocalScale == Vec3{1, 1, 1} ? v : SafeDivide(v, m_LocalScale);
+}
+
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-  return SafeDivide(m_LocalRotation.Inverse() * (p - m_LocalPosition), m_LocalScale);
+  // The world matrix inverted once and kept: placing many children of one node in world space
+  // (a ragdoll's bones after each step) costs one matrix product each, not a walk to the root.
+  const WorldCache& w = this->world();
+  if (w.InverseState == WorldCache::kUnknown) {
+    const float* m = w.Matrix.m;
+    // Cofactors of the 3x3 part (column-major: m[col * 4 + row]).
+    const float c00 = m[5] * m[10] - m[9] * m[6], c01 = m[8] * m[6] - m[4] * m[10], c02 = m[4] * m[9] - m[8] * m[5];
+    const float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
+    if (!(std::fabs(det) > 1e-18f) || !std::isfinite(det)) {
+      m_World.InverseState = WorldCache::kSingular;
+    } else {
+      const float d = 1.0f / det;
+      float* o = m_World.Inverse.m;
+      o[0] = c00 * d;
+      o[4] = c01 * d;
+      o[8] = c02 * d;
+      o[1] = (m[9] * m[2] - m[1] * m[10]) * d;
+      o[5] = (m[0] * m[10] - m[8] * m[2]) * d;
+      o[9] = (m[8] * m[1] - m[0] * m[9]) * d;
+      o[2] = (m[1] * m[6] - m[5] * m[2]) * d;
+      o[6] = (m[4] * m[2] - m[0] * m[6]) * d;
+      o[10] = (m[0] * m[5] - m[4] * m[1]) * d;
+      o[3] = o[7] = o[11] = 0;
+      o[12] = -(o[0] * m[12] + o[4] * m[13] + o[8] * m[14]);
+      o[13] = -(o[1] * m[12] + o[5] * m[13] + o[9] * m[14]);
+      o[14] = -(o[2] * m[12] + o[6] * m[13] + o[10] * m[14]);
+      o[15] = 1;
+      m_World.InverseState = WorldCache::kInvertible;
+    }
+  }
+  if (w.InverseState == WorldCache::kInvertible) return w.Inverse.MultiplyPoint(world);
+  return inverseThroughChain(world);
+}
+
+Vec3 SceneNode::inverseThroughChain(Vec3 world) const {
+  // Root first, one frame at a time, without recursion (deep chains go on through the top node).
+  constexpr int kInline = 32;
+  std::array<const SceneNode*, kInline> chain;
+  int n = 0;
+  const SceneNode* top = this;
+  for (; top && n < kInline; top = top->m_Parent) chain[static_cast<size_t>(n++)] = top;
+  Vec3 p = top ? top->inverseThroughChain(world) : world;
+  while (n > 0) p = chain[static_cast<size_t>(--n)]->fromParentFrame(p);
+  return p;
 }
 
 void RunSetRefs(SceneNode* root) {

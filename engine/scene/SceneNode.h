@@ -82,7 +82,7 @@ class SceneNode : public Object {
   Quat LocalRotation() const { return m_LocalRotation; }
   void SetLocalRotation(Quat q) {
     m_LocalRotation = q.Normalized();
-    markWorldDirty();
+    localRotationChanged();
   }
   Vec3 LocalScale() const { return m_LocalScale; }
   void SetLocalScale(Vec3 s) {
@@ -92,7 +92,7 @@ class SceneNode : public Object {
   Vec3 LocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) {
     m_LocalRotation = Quat::Euler(e);
-    markWorldDirty();
+    localRotationChanged();
   }
 
   Vec3 Position() const;
@@ -117,7 +117,7 @@ class SceneNode : public Object {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
-  Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+  Vec3 InverseTransformDirection(Vec3 world) const { return worldRotationInverse() * world; }
 
   // Collision layer (0..31); the physics layer matrix decides which layers touch.
   int Layer() const { return m_Layer; }
@@ -145,10 +145,32 @@ class SceneNode : public Object {
     Mat4 Matrix;
     Quat Rotation{};
     Vec3 Scale{1, 1, 1};
+    Quat RotationInverse{};  // Rotation.Inverse(), made on first use
+    Mat4 Inverse;            // Matrix's inverse, made on first use
+    bool HasRotationInverse = false;
+    enum : unsigned char { kUnknown, kInvertible, kSingular } InverseState = kUnknown;
     bool Dirty = true;
   };
   const WorldCache& world() const;
   void markWorldDirty();
+  void localRotationChanged() {
+    m_HasLocalInverse = false;
+    markWorldDirty();
+  }
+  // The same values as computing the inverses anew (the same operations on the same inputs),
+  // kept: moving a node in world space inverts every ancestor's rotation.
+  Quat worldRotationInverse() const;
+  Quat localRotationInverse() const {
+    if (!m_HasLocalInverse) {
+      m_LocalInverse = m_LocalRotation.Inverse();
+      m_HasLocalInverse = true;
+    }
+    return m_LocalInverse;
+  }
+  // A world point in this node's frame, given it in the parent's frame.
+  Vec3 fromParentFrame(Vec3 p) const;
+  // Frame by frame from the root: for a chain with a scale of (nearly) zero.
+  Vec3 inverseThroughChain(Vec3 world) const;
 
   Scene* m_Scene;
   std::string m_Name;
@@ -159,6 +181,8 @@ class SceneNode : public Object {
   Quat m_LocalRotation{};
   Vec3 m_LocalScale{1, 1, 1};
   mutable WorldCache m_World;
+  mutable Quat m_LocalInverse{};
+  mutable bool m_HasLocalInverse = false;
   int m_Layer = 0;
   bool m_ActiveSelf = true;
   bool m_DontDestroyOnLoad = false;

@@ -264,6 +264,36 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pair kept out because the layers did not touch is found again at once when they do, though
+// neither side's bounds moved.
+TEST_F(RigidbodyTest, BodyOnANonTouchingLayerIsHeldOnceTheLayersTouch) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PhysicsWorld* world, engine::SceneNode* box)> allow;
+  } cases[] = {
+      {"the box moves to a touching layer", [](engine::PhysicsWorld*, engine::SceneNode* n) { n->SetLayer(3); }},
+      {"the matrix lets the layers touch", [](engine::PhysicsWorld* w, engine::SceneNode*) { w->SetLayerCollision(7, 2, true); }},
+  };
+  float x = 0;
+  world->SetLayerCollision(7, 2, false);
+  Ground()->SetLayer(2);
+  for (const auto& c : cases) {
+    auto* box = Box(c.what, {x, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+    x += 5;
+    box->SetLayer(7);
+    BodyOf(box)->SetUseGravity(false);
+    Steps(10);
+    c.allow(world.get(), box);
+    BodyOf(box)->SetUseGravity(true);
+    float lowest = box->Position().y;
+    for (int i = 0; i < 25; ++i) {
+      Steps(1);
+      lowest = std::min(lowest, box->Position().y);
+    }
+    EXPECT_GT(lowest, 0.5f - 0.02f) << c.what;
+  }
+}
+
 TEST_F(RigidbodyTest, FrozenRotationIgnoresOffCentrePushes) {
   struct Case {
     RigidbodyConstraints constraints;
