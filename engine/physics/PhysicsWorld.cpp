@@ -763,24 +763,11 @@ void PhysicsWorld::refreshBounds(Collider* c) {
   }
   // Bodies' bounds are those from before Bullet moved them: a trigger reaches further by what a
   // fast body travels in a step, so its pairs exist by the time it is tested after the step.
-  // The broad phase is given some slack beyond that and told again only once the reach leaves
-  // it: a moving trigger then re-sorts its pairs every few steps instead of at every step (its
-  // extra pairs only cost a narrow-phase test, which decides).
   constexpr btScalar kTriggerReach = 0.5f;
-  constexpr btScalar kTriggerSlack = 0.2f;
   btVector3 lo, hi;
   object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
   const btVector3 reach(kTriggerReach, kTriggerReach, kTriggerReach);
-  lo -= reach;
-  hi += reach;
-  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-  const btVector3& min = proxy->m_aabbMin;
-  const btVector3& max = proxy->m_aabbMax;
-  if (min.x() <= lo.x() && min.y() <= lo.y() && min.z() <= lo.z() && hi.x() <= max.x() && hi.y() <= max.y() &&
-      hi.z() <= max.z())
-    return;
-  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
-  m_World->getBroadphase()->setAabb(proxy, lo - slack, hi + slack, m_Dispatcher.get());
+  m_World->getBroadphase()->setAabb(object->getBroadphaseHandle(), lo - reach, hi + reach, m_Dispatcher.get());
 }
 
 // --- bodies in Bullet ---
