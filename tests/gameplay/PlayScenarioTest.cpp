@@ -76,6 +76,10 @@ TEST_F(AutoplayScenario, TheTutorialIsWonByTouchesAlone) {
 }
 
 TEST_F(PlayScenario, APlayerOnAWrongTileAtTheFallLosesOnce) {
+  // Every bot heads for a target, so the fall cannot also end the level as a win.
+  GameConfig::Instance()->GamePlay.SelectCorrectCellProb = RangeCurve{};
+  GameConfig::Instance()->GamePlay.SelectCorrectCellProb.ConstantMin = 1;
+  GameConfig::Instance()->GamePlay.SelectCorrectCellProb.ConstantMax = 1;
   Play(2);
   // Stand the player on a tile that will not show the target.
   bool placed = false;
@@ -88,15 +92,6 @@ TEST_F(PlayScenario, APlayerOnAWrongTileAtTheFallLosesOnce) {
           placed = true;
           break;
         }
-      // The bots wait on the target tiles, so the fall cannot also end the level as a win.
-      size_t next = 0;
-      for (const auto& bot : LM()->m_Bots)
-        for (; bot && next < LM()->m_CorrectPlatforms.size(); ++next)
-          if (Platform* target = LM()->m_CorrectPlatforms[next].Get()) {
-            bot->Initialize(target->Node()->Position() + engine::Vec3{0, 0.5f, 0});
-            ++next;
-            break;
-          }
     }
   }
   ASSERT_TRUE(placed);
