@@ -39,9 +39,15 @@ bool ScreenStandIns::ConsentScreenUp() {
 }
 
 bool ScreenStandIns::RateUsUp() {
-  engine::Scene* scene = engine::Scene::Current();
-  const auto* popup = scene ? scene->FindObjectOfType<VantrelSDKSlim::RateUsPopUp>() : nullptr;
-  return popup && popup->IsOpen();
+  // Found once and kept: a search walks the whole scene, a few percent of a headless run when
+  // it ran every frame.
+  if (!m_RateUs && --m_RateUsSearchIn <= 0) {
+    m_RateUsSearchIn = 60;
+    engine::Scene* scene = engine::Scene::Current();
+    m_RateUs = scene ? scene->FindObjectOfType<VantrelSDKSlim::RateUsPopUp>(true) : nullptr;
+  }
+  const VantrelSDKSlim::RateUsPopUp* popup = m_RateUs.Get();
+  return popup && popup->Node()->ActiveInHierarchy() && popup->IsOpen();
 }
 
 // Accepts the consent screen when it is up, and never taps its links (each would open a browser).

@@ -5,6 +5,8 @@
 // autoplay agent.
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/base/Object.h"
+#include "services/RateUsPopUp.h"
 
 namespace tilefall {
 
@@ -22,12 +24,14 @@ class ScreenStandIns : public engine::Component {
   float TapDelay = 1.0f;
   void Update() override;
   static bool ConsentScreenUp();
-  static bool RateUsUp();
+  bool RateUsUp();
 
  private:
   void tapStartButton();
   float m_Waited = 0;
   float m_RateUsWaited = 0;  // the rate-us popup is answered "Later" after TapDelay
+  engine::Ref<VantrelSDKSlim::RateUsPopUp> m_RateUs;
+  int m_RateUsSearchIn = 0;  // frames to the next search while there is none
 };
 
 }  // namespace tilefall
