@@ -6,13 +6,8 @@ namespace tilefall {
 
 namespace {
 
-engine::AssetError Fault(std::string_view file, std::string path, std::string message) {
-  engine::AssetError e;
-  e.File = std::string(file);
-  e.Path = std::move(path);
-  e.Message = std::move(message);
-  return e;
-}
+// File faults are built in one place; the short name keeps the checks readable.
+constexpr auto Fault = &engine::AssetError::At;
 
 }  // namespace
 

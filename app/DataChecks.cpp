@@ -176,13 +176,8 @@ namespace {
 
 constexpr std::string_view kFixHint = "; run tilefall --catalogue-fix";
 
-engine::AssetError CatalogueFault(std::string_view file, std::string path, std::string message) {
-  engine::AssetError e;
-  e.File = std::string(file);
-  e.Path = std::move(path);
-  e.Message = std::move(message);
-  return e;
-}
+// File faults are built in one place; the short name keeps the checks readable.
+constexpr auto CatalogueFault = &engine::AssetError::At;
 
 std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;

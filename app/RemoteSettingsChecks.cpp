@@ -49,11 +49,7 @@ bool IsGameStoreKey(std::string_view key) {
 std::optional<engine::AssetError> CheckRemoteKeys(const RemoteSettingsManagerSettings& settings,
                                                   std::string_view file) {
   auto fault = [&](std::string_view field, std::string message) {
-    engine::AssetError e;
-    e.File = std::string(file);
-    e.Path = KeyPath(field);
-    e.Message = std::move(message);
-    return e;
+    return engine::AssetError::At(file, KeyPath(field), std::move(message));
   };
   VantrelSDKSlim::FirebaseRemoteConfig config;
   for (const auto& [field, key] : settings.Keys) {

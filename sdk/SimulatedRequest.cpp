@@ -30,11 +30,7 @@ std::string Text(float v) { return engine::FormatFloat(v, engine::Culture::Invar
 
 std::optional<engine::AssetError> CheckOdds(const RequestOdds& odds, std::string_view file, std::string_view path) {
   auto fault = [&](std::string_view field, std::string message) {
-    engine::AssetError e;
-    e.File = std::string(file);
-    e.Path = std::string(path) + "." + std::string(field);
-    e.Message = std::move(message);
-    return e;
+    return engine::AssetError::At(file, std::string(path) + "." + std::string(field), std::move(message));
   };
   if (!(odds.SuccessRate >= 0 && odds.SuccessRate <= 1))
     return fault("SuccessRate", "a rate must lie within 0 and 1, got " + Text(odds.SuccessRate));

@@ -19,13 +19,8 @@ namespace VantrelSDKSlim {
 
 namespace {
 
-engine::AssetError DataError(std::string_view file, std::string path, std::string message) {
-  engine::AssetError e;
-  e.File = std::string(file);
-  e.Path = std::move(path);
-  e.Message = std::move(message);
-  return e;
-}
+// File faults are built in one place; the short name keeps the checks readable.
+constexpr auto DataError = &engine::AssetError::At;
 
 // ISO base media files (MP4, MOV) open with a box whose type is "ftyp".
 bool LooksLikeMp4(const std::vector<uint8_t>& b) {

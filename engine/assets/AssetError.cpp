@@ -5,6 +5,14 @@
 
 namespace engine {
 
+AssetError AssetError::At(std::string_view file, std::string path, std::string message) {
+  AssetError e;
+  e.File = std::string(file);
+  e.Path = std::move(path);
+  e.Message = std::move(message);
+  return e;
+}
+
 std::string AssetError::What() const {
   std::string out = File.empty() ? std::string("<data>") : File;
   out += ": ";

@@ -1,6 +1,7 @@
 // A data error: which file, where in it, and what is wrong, printable as one line.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +16,9 @@ struct AssetError {
   // "data/GameConfig.json: line 3, column 7: syntax error ..."
   // "data/Physics.json: line 7, column 23: $.SolverIterations: number overflow parsing '1e999'"
   std::string What() const;
+
+  // A fault at a JSON path of a file, found after parsing (no line and column).
+  static AssetError At(std::string_view file, std::string path, std::string message);
 };
 
 // Start-up guard for data that the game cannot run without: prints What() to stderr and

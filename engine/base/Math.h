@@ -247,6 +247,31 @@ struct Mat4 {
       }
     return o;
   }
+  // The inverse of an affine matrix (rotation, scale, translation; last row 0 0 0 1) into out;
+  // false, and out untouched, when its 3x3 part is singular or not finite.
+  bool InverseAffine(Mat4& out) const {
+    // Cofactors of the 3x3 part (column-major: m[col * 4 + row]).
+    const float c00 = m[5] * m[10] - m[9] * m[6], c01 = m[8] * m[6] - m[4] * m[10], c02 = m[4] * m[9] - m[8] * m[5];
+    const float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
+    if (!(std::fabs(det) > 1e-18f) || !std::isfinite(det)) return false;
+    const float d = 1.0f / det;
+    float* o = out.m;
+    o[0] = c00 * d;
+    o[4] = c01 * d;
+    o[8] = c02 * d;
+    o[1] = (m[9] * m[2] - m[1] * m[10]) * d;
+    o[5] = (m[0] * m[10] - m[8] * m[2]) * d;
+    o[9] = (m[8] * m[1] - m[0] * m[9]) * d;
+    o[2] = (m[1] * m[6] - m[5] * m[2]) * d;
+    o[6] = (m[4] * m[2] - m[0] * m[6]) * d;
+    o[10] = (m[0] * m[5] - m[4] * m[1]) * d;
+    o[3] = o[7] = o[11] = 0;
+    o[12] = -(o[0] * m[12] + o[4] * m[13] + o[8] * m[14]);
+    o[13] = -(o[1] * m[12] + o[5] * m[13] + o[9] * m[14]);
+    o[14] = -(o[2] * m[12] + o[6] * m[13] + o[10] * m[14]);
+    o[15] = 1;
+    return true;
+  }
   Vec3 MultiplyPoint(Vec3 p) const {
     return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};

@@ -219,33 +219,8 @@ Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
   // The world matrix inverted once and kept: placing many children of one node in world space
   // (a ragdoll's bones after each step) costs one matrix product each, not a walk to the root.
   const WorldCache& w = this->world();
-  if (w.InverseState == WorldCache::kUnknown) {
-    const float* m = w.Matrix.m;
-    // Cofactors of the 3x3 part (column-major: m[col * 4 + row]).
-    const float c00 = m[5] * m[10] - m[9] * m[6], c01 = m[8] * m[6] - m[4] * m[10], c02 = m[4] * m[9] - m[8] * m[5];
-    const float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
-    if (!(std::fabs(det) > 1e-18f) || !std::isfinite(det)) {
-      m_World.InverseState = WorldCache::kSingular;
-    } else {
-      const float d = 1.0f / det;
-      float* o = m_World.Inverse.m;
-      o[0] = c00 * d;
-      o[4] = c01 * d;
-      o[8] = c02 * d;
-      o[1] = (m[9] * m[2] - m[1] * m[10]) * d;
-      o[5] = (m[0] * m[10] - m[8] * m[2]) * d;
-      o[9] = (m[8] * m[1] - m[0] * m[9]) * d;
-      o[2] = (m[1] * m[6] - m[5] * m[2]) * d;
-      o[6] = (m[4] * m[2] - m[0] * m[6]) * d;
-      o[10] = (m[0] * m[5] - m[4] * m[1]) * d;
-      o[3] = o[7] = o[11] = 0;
-      o[12] = -(o[0] * m[12] + o[4] * m[13] + o[8] * m[14]);
-      o[13] = -(o[1] * m[12] + o[5] * m[13] + o[9] * m[14]);
-      o[14] = -(o[2] * m[12] + o[6] * m[13] + o[10] * m[14]);
-      o[15] = 1;
-      m_World.InverseState = WorldCache::kInvertible;
-    }
-  }
+  if (w.InverseState == WorldCache::kUnknown)
+    m_World.InverseState = w.Matrix.InverseAffine(m_World.Inverse) ? WorldCache::kInvertible : WorldCache::kSingular;
   if (w.InverseState == WorldCache::kInvertible) return w.Inverse.MultiplyPoint(world);
   return inverseThroughChain(world);
 }

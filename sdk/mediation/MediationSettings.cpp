@@ -16,13 +16,10 @@ std::optional<engine::AssetError> CheckMediationSettings(const MediationSettings
   for (const Format& f : formats) {
     const auto& [min, max] = f.behaviour.LoadLatencySeconds;
     if (min <= max) continue;
-    engine::AssetError e;
-    e.File = std::string(file);
-    e.Path = std::string("$.") + f.name + ".LoadLatencySeconds";
     const engine::Culture& c = engine::Culture::Invariant();
-    e.Message = "the minimum (" + engine::FormatFloat(min, c) + ") must not lie above the maximum (" +
-                engine::FormatFloat(max, c) + ")";
-    return e;
+    return engine::AssetError::At(file, std::string("$.") + f.name + ".LoadLatencySeconds",
+                                  "the minimum (" + engine::FormatFloat(min, c) + ") must not lie above the maximum (" +
+                                      engine::FormatFloat(max, c) + ")");
   }
   return std::nullopt;
 }

@@ -45,13 +45,10 @@ std::optional<engine::AssetError> CheckRemoteConfigSettings(const RemoteConfigSe
       {"InitLatencySeconds", &settings.InitLatencySeconds}, {"FetchLatencySeconds", &settings.FetchLatencySeconds}};
   for (const auto& [name, range] : ranges) {
     if ((*range)[1] >= (*range)[0]) continue;
-    engine::AssetError e;
-    e.File = std::string(file);
-    e.Path = std::string("$.") + name + "[1]";
-    e.Message = "the longest latency must not be below the shortest (" +
-                engine::FormatFloat((*range)[0], engine::Culture::Invariant()) + "), got " +
-                engine::FormatFloat((*range)[1], engine::Culture::Invariant());
-    return e;
+    return engine::AssetError::At(file, std::string("$.") + name + "[1]",
+                                  "the longest latency must not be below the shortest (" +
+                                      engine::FormatFloat((*range)[0], engine::Culture::Invariant()) + "), got " +
+                                      engine::FormatFloat((*range)[1], engine::Culture::Invariant()));
   }
   return std::nullopt;
 }
