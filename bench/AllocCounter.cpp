@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <new>
 #include <unistd.h>
 
 // Every allocation of the process goes through glibc's malloc family, so that family is what is
@@ -32,6 +33,7 @@ namespace {
 std::atomic<uint64_t> s_Allocations{0};
 std::atomic<uint64_t> s_Frees{0};
 std::atomic<uint64_t> s_Bytes{0};
+std::atomic<uint64_t> s_News{0};
 thread_local uint64_t t_Allocations = 0;
 
 std::atomic<int> s_TraceLeft{0};
@@ -59,9 +61,44 @@ inline void Count(std::size_t size) {
   TraceAllocation(size);
 }
 
+// operator new ends in malloc (counted there); this only tells its share apart.
+void* CountedNew(std::size_t size) {
+  s_News.fetch_add(1, std::memory_order_relaxed);
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
 
+void* CountedAlignedNew(std::size_t size, std::align_val_t alignment) {
+  s_News.fetch_add(1, std::memory_order_relaxed);
+  const auto align = static_cast<std::size_t>(alignment);
+  // aligned_alloc wants a size that is a multiple of the alignment.
+  void* p = std::aligned_alloc(align, ((size ? size : 1) + align - 1) & ~(align - 1));
+  if (!p) throw std::bad_alloc();
+  return p;
+}
 
 }  // namespace
+
+// The deletes stay the library's: they end in free, as these blocks came from malloc.
+void* operator new(std::size_t size) { return CountedNew(size); }
+void* operator new[](std::size_t size) { return CountedNew(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t size, std::align_val_t alignment) { return CountedAlignedNew(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return CountedAlignedNew(size, alignment); }
 
 extern "C" {
 
@@ -122,6 +159,7 @@ uint64_t ThreadAllocations() { return t_Allocations; }
 
 AllocStats Snapshot() {
   return {s_Allocations.load(std::memory_order_relaxed), s_Frees.load(std::memory_order_relaxed),
-          s_Bytes.load(std::memory_order_relaxed), engine::BulletAllocations().Requests};
+          s_Bytes.load(std::memory_order_relaxed),       engine::BulletAllocations().Requests,
+          s_News.load(std::memory_order_relaxed),        engine::BulletAllocations().HeapBlocks};
 }
 }  // namespace engine_bench

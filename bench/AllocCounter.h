@@ -14,9 +14,12 @@ struct AllocStats {
   uint64_t frees = 0;        // frees of a non-null pointer
   uint64_t bytes = 0;        // bytes requested
   uint64_t bullet = 0;       // requests to Bullet's (pooled) allocator, heap or not
+  uint64_t news = 0;         // of `allocations`, the ones made through operator new
+  uint64_t bulletHeap = 0;   // of `allocations`, Bullet's requests its free lists could not serve
 
   AllocStats operator-(const AllocStats& o) const {
-    return {allocations - o.allocations, frees - o.frees, bytes - o.bytes, bullet - o.bullet};
+    return {allocations - o.allocations, frees - o.frees,   bytes - o.bytes,
+            bullet - o.bullet,           news - o.news,     bulletHeap - o.bulletHeap};
   }
 };
 

@@ -23,6 +23,7 @@
 #include "engine/platform/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/characters/Character.h"
 #include "gameplay/level/LevelManager.h"
 #include "sdk/mediation/MediationService.h"
 #include "sdk/mediation/MediationSettings.h"
@@ -161,6 +162,144 @@ BENCHMARK(PlayFrameNoAds)->Name("PlayFrame")->Arg(4)->Arg(8)->Arg(10)->Arg(16)->
 // Side by side with PlayFrame/8 (run both with --benchmark_enable_random_interleaving): the same
 // level from the same seed with the ads running.
 BENCHMARK(PlayFrameAds)->Arg(8)->Unit(benchmark::kMicrosecond)->Iterations(kTimedFrames);
+
+// Steady play, counted by allocator: 3,000 frames of a full level after a warm-up, with the
+// round cycle (tiles falling and coming back), kicks and characters dying in the water, some of
+// them for the first time in the process. A level that ends is built again; its reset and load
+// are counted apart (restart_allocs), as they are a level load's and not play. Args: the bots.
+constexpr int kSteadyFrames = 3000;
+constexpr int kSteadyWarmUpFrames = 10 * 60;
+
+// What happened in the game, read between frames so that watching allocates nothing counted.
+class PlayWatch {
+ public:
+  PlayWatch() {
+    m_Seen.reserve(64);
+    m_EverDied.reserve(64);
+    m_Kicked = Character::OnKicked.Add([this](Character*, float) { ++m_Counts.Kicks; });
+  }
+  ~PlayWatch() { Character::OnKicked.Remove(m_Kicked); }
+  PlayWatch(const PlayWatch&) = delete;
+  PlayWatch& operator=(const PlayWatch&) = delete;
+
+  // A new level: every character starts alive.
+  void LevelStarted() { m_Seen.clear(); }
+  void AfterFrame(const LevelManager& lm) {
+    if (lm.m_RoundState != m_Round) {
+      m_Round = lm.m_RoundState;
+      if (m_Round == eRoundState::PlatformsFall) ++m_Counts.Falls;
+      if (m_Round == eRoundState::PlatformsReset) ++m_Counts.Resets;
+    }
+    see(lm.m_Player.Get());
+    for (const auto& bot : lm.m_Bots) see(bot.Get());
+  }
+
+  struct Counts {
+    uint64_t Falls = 0, Resets = 0, Kicks = 0, Deaths = 0, FirstDeaths = 0;
+    Counts operator-(const Counts& o) const {
+      return {Falls - o.Falls, Resets - o.Resets, Kicks - o.Kicks, Deaths - o.Deaths, FirstDeaths - o.FirstDeaths};
+    }
+  };
+  Counts Totals() const { return m_Counts; }
+
+ private:
+  void see(const Character* c) {
+    if (!c || !c->IsDead()) return;
+    if (std::find(m_Seen.begin(), m_Seen.end(), c) != m_Seen.end()) return;
+    m_Seen.push_back(c);
+    ++m_Counts.Deaths;
+    if (std::find(m_EverDied.begin(), m_EverDied.end(), c) != m_EverDied.end()) return;
+    m_EverDied.push_back(c);
+    ++m_Counts.FirstDeaths;
+  }
+
+  std::vector<const Character*> m_Seen;      // dead in this level
+  std::vector<const Character*> m_EverDied;  // dead at least once in the process
+  eRoundState m_Round = eRoundState::None;
+  Counts m_Counts;
+  engine::EventToken m_Kicked = 0;
+};
+
+void PlaySteady(benchmark::State& state) {
+  engine::Random::Global().Seed(kSeed);
+  tilefall::Options o;
+  o.Autoplay = true;
+  engine_bench::HeadlessGame game(o);
+  if (!game.Loaded()) {
+    state.SkipWithError("data did not load");
+    return;
+  }
+  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
+  cfg->Levels.BotsNumber = RangeCurve{};
+  cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(state.range(0));
+  engine::Engine& e = game.GetEngine();
+  auto* gm = VantrelSDKSlim::GameManagerBase::Instance();
+  VantrelSDKSlim::StorageManager::Instance()->SetIsGDPRConsentGiven(true);
+  PlayWatch watch;
+  auto restart = [&] {
+    VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);
+    gm->ResetGame();
+    for (int i = 0; i < 600 && gm->GameState != VantrelSDKSlim::eGameState::Playing; ++i) e.Frame(kFrame);
+    watch.LevelStarted();
+  };
+  // The warm-up is short on purpose: every list the level knows the size of must have it from
+  // the load, not from a first death seen before the count begins.
+  restart();
+  for (int i = 0; i < kSteadyWarmUpFrames; ++i) {
+    if (gm->GameState != VantrelSDKSlim::eGameState::Playing) restart();
+    e.Frame(kFrame);
+    if (auto* lm = LevelManager::Instance()) watch.AfterFrame(*lm);
+  }
+  const PlayWatch::Counts before = watch.Totals();
+  engine::Random::Global().Seed(kSeed);
+  restart();
+  engine_bench::AllocStats play{}, restarts{};
+  uint64_t frames = 0, levels = 0;
+  auto add = [](engine_bench::AllocStats& sum, const engine_bench::AllocStats& d) {
+    sum.allocations += d.allocations;
+    sum.bytes += d.bytes;
+    sum.bullet += d.bullet;
+    sum.news += d.news;
+    sum.bulletHeap += d.bulletHeap;
+  };
+  for (auto _ : state) {
+    if (gm->GameState != VantrelSDKSlim::eGameState::Playing) {
+      state.PauseTiming();
+      engine_bench::AllocScope scope;
+      restart();
+      add(restarts, scope.Delta());
+      ++levels;
+      state.ResumeTiming();
+    }
+    engine_bench::AllocScope scope;
+    engine_bench::TraceAllocations(true);
+    e.Frame(kFrame);
+    engine_bench::TraceAllocations(false);
+    add(play, scope.Delta());
+    ++frames;
+    state.PauseTiming();
+    if (auto* lm = LevelManager::Instance()) watch.AfterFrame(*lm);
+    state.ResumeTiming();
+  }
+  const PlayWatch::Counts seen = watch.Totals() - before;
+  const auto perFrame = [&](uint64_t n) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0; };
+  const uint64_t bulletHeap = play.bulletHeap, news = play.news;
+  state.counters["allocs"] = static_cast<double>(play.allocations);
+  state.counters["allocs_per_frame"] = perFrame(play.allocations);
+  state.counters["new"] = static_cast<double>(news);
+  state.counters["bullet_heap"] = static_cast<double>(bulletHeap);
+  state.counters["malloc_other"] = static_cast<double>(play.allocations - news - bulletHeap);
+  state.counters["bullet_requests"] = static_cast<double>(play.bullet);  // pooled: heap only when bullet_heap says so
+  state.counters["bytes"] = static_cast<double>(play.bytes);
+  state.counters["falls"] = static_cast<double>(seen.Falls);
+  state.counters["resets"] = static_cast<double>(seen.Resets);
+  state.counters["kicks"] = static_cast<double>(seen.Kicks);
+  state.counters["deaths"] = static_cast<double>(seen.Deaths);
+  state.counters["first_deaths"] = static_cast<double>(seen.FirstDeaths);
+  state.counters["levels_rebuilt"] = static_cast<double>(levels);
+  state.counters["restart_allocs"] = static_cast<double>(restarts.allocations);
+}
+BENCHMARK(PlaySteady)->Arg(10)->Unit(benchmark::kMicrosecond)->Iterations(kSteadyFrames);
 
 // The ads manager's own frame (the availability check every 2 s) and a level load's pacing
 // question: allocations per call.

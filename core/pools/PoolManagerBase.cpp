@@ -182,6 +182,7 @@ void PoolManagerBase::CreateFromExistingTransforms() {
       SceneNode* child = holder->GetChild(i);
       if (PoolHolder != child) available.List.push_back(child);
     }
+    ActiveObjects[kind].List.reserve(available.List.size());
   }
 }
 
@@ -215,6 +216,8 @@ void PoolManagerBase::Prebake() {
           if (!model.empty()) add(model);
       }
     }
+    // Every copy made here may be lent at once: the lent list has room for them all from the start.
+    ActiveObjects[kind].List.reserve(AvailableObjects[kind].List.size());
   }
   scene->Destroy(staging);
 }

@@ -419,6 +419,11 @@ void PhysicsWorld::attach(Collider* collider) {
   collider->m_World = this;
   collider->m_Chain.clear();
   m_Colliders.push_back(collider);
+  // Room for as many trigger pairs as there are colliders, taken as they join (a level load):
+  // the pairs of play, a ragdoll sinking into the water bone by bone, then allocate nothing.
+  const size_t room = m_Colliders.size();
+  for (std::vector<TriggerPair>* list : {&m_Pairs, &m_NewPairs, &m_Enters})
+    if (list->capacity() < room) list->reserve(std::max(room, 2 * list->capacity()));
 }
 
 void PhysicsWorld::detach(Collider* collider) {

@@ -7,9 +7,12 @@
 
 namespace engine {
 
+// Room for the default most particles is taken when the system is built, not when it first
+// wakes: a pooled effect is built inactive and wakes in play (a splash at a first death).
+ParticleSystem::ParticleSystem() { m_Particles.reserve(static_cast<size_t>(MaxParticles)); }
+
 void ParticleSystem::Awake() {
-  // Room for the most particles at once, taken when the system is made (pools make theirs up
-  // front): emitting in play allocates nothing.
+  // A larger MaxParticles set at authoring takes its room here; emitting allocates nothing.
   m_Particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
   if (PlayOnAwake) Play();
 }

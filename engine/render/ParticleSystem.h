@@ -67,6 +67,7 @@ class ParticleSystem : public Component {
   // owner steps it itself (on a fixed clock, or frozen while stopped).
   bool SimulatedByOwner = false;
 
+  ParticleSystem();
   void Awake() override;
   void Play();
   void Stop(bool clear = false);

@@ -3,12 +3,15 @@
 namespace engine {
 namespace {
 Engine* s_Current = nullptr;
-}
+constexpr size_t kTweenRoom = 256;
+}  // namespace
 
 Engine::Engine() : m_Scene(std::make_unique<Scene>()) {
   s_Current = this;
   Scene::SetCurrent(m_Scene.get());
   TweenManager::SetCurrent(&m_Tweens);
+  // A game's tweens at once, with room to spare: the first burst of them in play allocates nothing.
+  m_Tweens.Reserve(kTweenRoom);
   m_PhysicsStep = [this](float dt) { m_Physics.Step(dt); };
 }
 

@@ -210,13 +210,19 @@ void Scene::RunStarts() {
   // Starts may enable further components; run until none is waiting.
   while (!m_Starts.pending.empty()) {
     merge(m_Starts);
+    // The batch is read from a kept buffer and the list gets an empty one with its capacity, so
+    // a frame with new components allocates nothing once the buffers have their size. A nested
+    // run finds the kept buffer taken and uses a fresh one.
     std::vector<Entry> batch;
+    batch.swap(m_StartBatch);
     batch.swap(m_Starts.entries);
     for (const Entry& e : batch) {
       if (!valid(e) || e.component->m_Started) continue;
       e.component->m_Started = true;
       e.component->Start();
     }
+    batch.clear();
+    if (batch.capacity() > m_StartBatch.capacity()) m_StartBatch.swap(batch);
   }
 }
 

@@ -121,6 +121,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneNode>> m_DeadNodes;
   std::vector<std::unique_ptr<Component>> m_DeadComponents;
   HookList m_Updates, m_FixedUpdates, m_LateUpdates, m_Starts;
+  std::vector<Entry> m_StartBatch;  // the buffer the running starts are read from, kept between frames
   unsigned m_NextSequence = 1;
   int m_HoldWake = 0;  // >0 while a prefab builds
   bool m_Loaded = false;

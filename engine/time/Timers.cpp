@@ -9,7 +9,25 @@ namespace {
 Timers* s_Current = nullptr;
 }
 
-Timers::Timers() { s_Current = this; }
+namespace {
+// Free slots made up front, each with room for a method's name: the first time a game has this
+// many timers at once (a burst of deaths in a level) schedules without allocating.
+constexpr size_t kInitialSlots = 64;
+constexpr size_t kNameRoom = 40;
+}  // namespace
+
+Timers::Timers() {
+  s_Current = this;
+  m_Timers.resize(kInitialSlots);
+  m_Free.reserve(kInitialSlots);
+  m_Due.reserve(kInitialSlots);
+  for (size_t i = kInitialSlots; i-- > 0;) {
+    m_Timers[i].cancelled = true;
+    m_Timers[i].sequence = 0;
+    m_Timers[i].name.reserve(kNameRoom);
+    m_Free.push_back(i);  // the lowest slot is taken first
+  }
+}
 Timers::~Timers() {
   if (s_Current == this) s_Current = nullptr;
 }
