@@ -5,6 +5,7 @@
 #include <array>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,24 @@ class LayerDispatcher final : public btCollisionDispatcher {
   const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
 };
 
+// The solver's scratch arrays grow to the most bodies, joint rows and contacts a step has seen:
+// the first step with every ragdoll and tile awake at once would grow them in play. Room is
+// taken ahead for the world's totals instead (contents untouched: the step is the same).
+class Solver final : public btSequentialImpulseConstraintSolver {
+ public:
+  void Reserve(int bodies, int joints, int rows, int contacts) {
+    m_tmpSolverBodyPool.reserve(bodies + 1);
+    m_tmpConstraintSizesPool.reserve(joints);
+    m_tmpSolverNonContactConstraintPool.reserve(rows);
+    m_orderNonContactConstraintPool.reserve(rows);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+    m_orderFrictionConstraintPool.reserve(contacts);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(contacts);
+  }
+};
+
 // Bullet keeps bodies of no mass (ours: kinematic) out of its list of moving bodies; a body that
 // switches type in place moves between the lists here.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
@@ -137,6 +156,16 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     const bool listed = at < m_nonStaticRigidBodies.size();
     if (moving && !listed) m_nonStaticRigidBodies.push_back(body);
     if (!moving && listed) m_nonStaticRigidBodies.remove(body);
+  }
+  // The step's own lists of constraints and of objects to join into islands, sized ahead.
+  void ReserveScratch(int objects, int joints) {
+    m_sortedConstraints.reserve(joints);
+    btUnionFind& islands = m_islandManager->getUnionFind();
+    if (islands.getNumElements() < objects) {
+      const int now = islands.getNumElements();
+      islands.allocate(objects);  // each step resets it to its object count first
+      islands.allocate(now);
+    }
   }
 };
 
@@ -193,7 +222,7 @@ PhysicsWorld::PhysicsWorld() {
   m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
-  m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_Solver = std::make_unique<Solver>();
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&static_cast<LayerDispatcher*>(m_Dispatcher.get())->pairFilter);
   m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                             m_Configuration.get());
@@ -441,9 +470,23 @@ void PhysicsWorld::Step(float fixedDt) {
   if (s_Current == this) adoptPending();
   syncStructure();
   syncPoses();
+  reserveSolverRoom();
   m_World->stepSimulation(fixedDt, 0);  // no sub-steps: exactly one step of fixedDt
   writePoses();
   updateTriggers();
+}
+
+void PhysicsWorld::reserveSolverRoom() {
+  const int objects = m_World->getNumCollisionObjects(), joints = m_World->getNumConstraints();
+  if (objects <= m_RoomObjects && joints <= m_RoomJoints) return;
+  // Twice what the world holds, taken when it grows (a level load), so play never adds to it.
+  m_RoomObjects = 2 * objects;
+  m_RoomJoints = 2 * joints;
+  constexpr int kRowsPerJoint = 6;      // a fully locked joint
+  constexpr int kContactsPerObject = 2;
+  static_cast<Solver*>(m_Solver.get())
+      ->Reserve(m_RoomObjects, m_RoomJoints, kRowsPerJoint * m_RoomJoints, kContactsPerObject * m_RoomObjects);
+  static_cast<DynamicsWorld*>(m_World.get())->ReserveScratch(m_RoomObjects, m_RoomJoints);
 }
 
 Rigidbody* PhysicsWorld::findOwner(const Collider* collider) const {

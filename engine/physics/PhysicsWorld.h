@@ -127,6 +127,7 @@ class PhysicsWorld {
   void syncPoses();
   void writePoses();
   void updateTriggers();
+  void reserveSolverRoom();
   void raiseEnters(std::vector<TriggerPair>& enters);
   void deliver(ObjectHandle self, ObjectHandle other);
 
@@ -174,6 +175,7 @@ class PhysicsWorld {
   unsigned m_BodyEpoch = 1;              // bumped when a body joins or leaves
   int m_TriggerCount = 0;
 
+  int m_RoomObjects = 0, m_RoomJoints = 0;  // what the solver's scratch has room for
   std::vector<TriggerPair> m_Pairs;     // overlapping now, sorted
   std::vector<TriggerPair> m_NewPairs;  // scratch
   std::vector<TriggerPair> m_Enters;    // scratch
