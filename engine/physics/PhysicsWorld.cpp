@@ -79,11 +79,25 @@ bool InRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount
 // with one), else 0.
 int OwnerOf(const btCollisionObject* o) { return o->getUserIndex3(); }
 
+// The collider a contact point names on one side of a pair: a compound body's child, else the
+// object's own shape.
+Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<Collider*>(shape->getUserPointer());
+}
+
 // Bullet's group and mask test, and the pairs that can never touch or report, kept out of the
 // broad phase's pair list (every pair in it costs the narrow phase, the islands and the trigger
 // pass a look at every step): static against static, solids on layers that do not touch (the
 // world finds an object's pairs again when its layer or the matrix changes), and parts of one
-// body against each other.
+// body against each other, and trigger pairs whose two colliders are known (neither side a
+// compound) on layers that do not touch (the world finds the pairs again when a collider's node
+// changes layer).
 struct PairFilter final : btOverlapFilterCallback {
   explicit PairFilter(const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks) : m_Masks(masks) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -99,7 +113,13 @@ struct PairFilter final : btOverlapFilterCallback {
       return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
     }
     const int owner = OwnerOf(o0);
-    return owner == 0 || owner != OwnerOf(o1);
+    if (owner != 0 && owner == OwnerOf(o1)) return false;
+    if (o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound()) return true;
+    const Collider* c0 = ColliderAt(o0, -1);
+    const Collider* c1 = ColliderAt(o1, -1);
+    if (!c0 || !c1) return false;  // a body with no shape reports nothing
+    const int la = c0->Node()->Layer(), lb = c1->Node()->Layer();
+    return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
   }
 
  private:
@@ -141,17 +161,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 };
 
 
-// The collider a contact point names on one side of a pair: a compound body's child, else the
-// object's own shape.
-Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
-  const btCollisionShape* shape = object->getCollisionShape();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-    shape = compound->getChildShape(childIndex);
-  }
-  return static_cast<Collider*>(shape->getUserPointer());
-}
 
 int Depth(const SceneNode* node) {
   int d = 0;
@@ -491,9 +500,14 @@ void PhysicsWorld::syncStructure() {
         c->m_RelRotation = r;
         owner->m_ShapeDirty = true;
       }
-    } else if (c->m_Placement == Collider::Placement::StaticSolid && node->Layer() != c->m_Layer) {
+      if (node->Layer() != c->m_Layer) {
+        // The broad phase judged the body's trigger pairs by this collider's layer.
+        c->m_Layer = node->Layer();
+        if (!owner->m_ShapeDirty && owner->m_InBullet) forgetContacts(owner->m_Body.get());
+      }
+    } else if (c->m_Placement != Collider::Placement::None && node->Layer() != c->m_Layer) {
       c->m_Layer = node->Layer();
-      c->m_Object->setUserIndex(c->m_Layer);
+      if (c->m_Placement == Collider::Placement::StaticSolid) c->m_Object->setUserIndex(c->m_Layer);
       forgetContacts(c->m_Object.get());
     }
   }
@@ -682,6 +696,7 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   using P = Collider::Placement;
   c->m_Owner = owner;
   c->m_Placement = c->wantedPlacement(owner != nullptr);
+  c->m_Layer = c->Node()->Layer();
   if (c->m_Placement == P::BodyChild) {
     RelativePose(c, owner->Node(), c->m_RelPosition, c->m_RelRotation);
     owner->m_Attached.push_back(c);
@@ -715,7 +730,6 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   object->setUserPointer(c);
   object->setUserIndex2(kind);
   object->setUserIndex3(c->m_Placement == P::BodyTrigger ? owner->GetInstanceID() : 0);
-  c->m_Layer = c->Node()->Layer();
   object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
   poseOwnObject(c, true);
   const bool trigger = c->m_Placement != P::StaticSolid;
