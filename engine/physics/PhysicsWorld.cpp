@@ -201,7 +201,13 @@ PhysicsWorld::PhysicsWorld() {
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
-  m_Broadphase = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moving object's fattened bounds reach ahead by half its size along its motion: ragdoll
+  // bones then leave them every few steps instead of at almost every one (each exit costs a
+  // tree update and a pair search). Chosen by measurement against other margins and a deferred
+  // pair search.
+  broadphase->setVelocityPrediction(1);
+  m_Broadphase = std::move(broadphase);
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&static_cast<LayerDispatcher*>(m_Dispatcher.get())->pairFilter);
   m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
@@ -503,12 +509,15 @@ void PhysicsWorld::syncStructure() {
       if (node->Layer() != c->m_Layer) {
         // The broad phase judged the body's trigger pairs by this collider's layer.
         c->m_Layer = node->Layer();
-        if (!owner->m_ShapeDirty && owner->m_InBullet) forgetContacts(owner->m_Body.get());
+        if (!owner->m_ShapeDirty && owner->m_InBullet) addPairs(owner->m_Body->getBroadphaseHandle());
       }
+    } else if (c->m_Placement == Collider::Placement::StaticSolid && node->Layer() != c->m_Layer) {
+      c->m_Layer = node->Layer();
+      c->m_Object->setUserIndex(c->m_Layer);
+      forgetContacts(c->m_Object.get());
     } else if (c->m_Placement != Collider::Placement::None && node->Layer() != c->m_Layer) {
       c->m_Layer = node->Layer();
-      if (c->m_Placement == Collider::Placement::StaticSolid) c->m_Object->setUserIndex(c->m_Layer);
-      forgetContacts(c->m_Object.get());
+      addPairs(c->m_Object->getBroadphaseHandle());
     }
   }
 
@@ -895,6 +904,12 @@ void PhysicsWorld::forgetContacts(btCollisionObject* object) {
   // the pair cache, which applies the current filters.
   btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
   cache->removeOverlappingPairsContainingProxy(proxy, m_Dispatcher.get());
+  addPairs(proxy);
+}
+
+void PhysicsWorld::addPairs(btBroadphaseProxy* proxy) {
+  if (!proxy) return;
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
   struct Collect final : btDbvt::ICollide {
     Collect(btBroadphaseProxy* s, btOverlappingPairCache* c) : self(s), cache(c) {}
     void Process(const btDbvtNode* leaf) override {
