@@ -1002,6 +1002,14 @@ void PhysicsWorld::updateTriggers() {
     m_Manifolds->resize(0);
     pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
     for (int m = 0; m < m_Manifolds->size(); ++m) (*m_Manifolds)[m]->clearManifold();
+    // Two single shapes whose bounds at these poses are apart cannot touch: no test. (A pair
+    // with no contact record yet is tested all the same, so records are made as before.)
+    if (m_Manifolds->size() > 0 && !o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+      btVector3 lo0, hi0, lo1, hi1;
+      o0->getCollisionShape()->getAabb(o0->getWorldTransform(), lo0, hi0);
+      o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo1, hi1);
+      if (!TestAabbAgainstAabb2(lo0, hi0, lo1, hi1)) continue;
+    }
     btManifoldResult result(&w0, &w1);
     pair.m_algorithm->processCollision(&w0, &w1, info, &result);
     m_Manifolds->resize(0);
