@@ -83,6 +83,8 @@ class Floor {
  public:
   Floor() {
     m_World.setForceUpdateAllAabbs(false);
+    // The game's broad phase setting.
+    m_Broadphase.setVelocityPrediction(1);
     m_Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&m_Filter);
   }
   ~Floor() {

@@ -80,11 +80,25 @@ bool InRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount
 // with one), else 0.
 int OwnerOf(const btCollisionObject* o) { return o->getUserIndex3(); }
 
+// The collider a contact point names on one side of a pair: a compound body's child, else the
+// object's own shape.
+Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<Collider*>(shape->getUserPointer());
+}
+
 // Bullet's group and mask test, and the pairs that can never touch or report, kept out of the
 // broad phase's pair list (every pair in it costs the narrow phase, the islands and the trigger
 // pass a look at every step): static against static, solids on layers that do not touch (the
 // world finds an object's pairs again when its layer or the matrix changes), and parts of one
-// body against each other.
+// body against each other, and trigger pairs whose two colliders are known (neither side a
+// compound) on layers that do not touch (the world finds the pairs again when a collider's node
+// changes layer).
 struct PairFilter final : btOverlapFilterCallback {
   explicit PairFilter(const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks) : m_Masks(masks) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -100,7 +114,13 @@ struct PairFilter final : btOverlapFilterCallback {
       return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
     }
     const int owner = OwnerOf(o0);
-    return owner == 0 || owner != OwnerOf(o1);
+    if (owner != 0 && owner == OwnerOf(o1)) return false;
+    if (o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound()) return true;
+    const Collider* c0 = ColliderAt(o0, -1);
+    const Collider* c1 = ColliderAt(o1, -1);
+    if (!c0 || !c1) return false;  // a body with no shape reports nothing
+    const int la = c0->Node()->Layer(), lb = c1->Node()->Layer();
+    return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
   }
 
  private:
@@ -170,17 +190,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 };
 
 
-// The collider a contact point names on one side of a pair: a compound body's child, else the
-// object's own shape.
-Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
-  const btCollisionShape* shape = object->getCollisionShape();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-    shape = compound->getChildShape(childIndex);
-  }
-  return static_cast<Collider*>(shape->getUserPointer());
-}
 
 int Depth(const SceneNode* node) {
   int d = 0;
@@ -221,7 +230,13 @@ PhysicsWorld::PhysicsWorld() {
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<LayerDispatcher>(m_Configuration.get(), &m_LayerMasks);
-  m_Broadphase = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moving object's fattened bounds reach ahead by half its size along its motion: ragdoll
+  // bones then leave them every few steps instead of at almost every one (each exit costs a
+  // tree update and a pair search). Chosen by measurement against other margins and a deferred
+  // pair search.
+  broadphase->setVelocityPrediction(1);
+  m_Broadphase = std::move(broadphase);
   m_Solver = std::make_unique<Solver>();
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&static_cast<LayerDispatcher*>(m_Dispatcher.get())->pairFilter);
   m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
@@ -539,10 +554,18 @@ void PhysicsWorld::syncStructure() {
         c->m_RelRotation = r;
         owner->m_ShapeDirty = true;
       }
+      if (node->Layer() != c->m_Layer) {
+        // The broad phase judged the body's trigger pairs by this collider's layer.
+        c->m_Layer = node->Layer();
+        if (!owner->m_ShapeDirty && owner->m_InBullet) addPairs(owner->m_Body->getBroadphaseHandle());
+      }
     } else if (c->m_Placement == Collider::Placement::StaticSolid && node->Layer() != c->m_Layer) {
       c->m_Layer = node->Layer();
       c->m_Object->setUserIndex(c->m_Layer);
       forgetContacts(c->m_Object.get());
+    } else if (c->m_Placement != Collider::Placement::None && node->Layer() != c->m_Layer) {
+      c->m_Layer = node->Layer();
+      addPairs(c->m_Object->getBroadphaseHandle());
     }
   }
 
@@ -730,6 +753,7 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   using P = Collider::Placement;
   c->m_Owner = owner;
   c->m_Placement = c->wantedPlacement(owner != nullptr);
+  c->m_Layer = c->Node()->Layer();
   if (c->m_Placement == P::BodyChild) {
     RelativePose(c, owner->Node(), c->m_RelPosition, c->m_RelRotation);
     owner->m_Attached.push_back(c);
@@ -763,7 +787,6 @@ void PhysicsWorld::placeCollider(Collider* c, Rigidbody* owner) {
   object->setUserPointer(c);
   object->setUserIndex2(kind);
   object->setUserIndex3(c->m_Placement == P::BodyTrigger ? owner->GetInstanceID() : 0);
-  c->m_Layer = c->Node()->Layer();
   object->setUserIndex(c->m_Placement == P::StaticSolid ? c->m_Layer : -1);
   poseOwnObject(c, true);
   const bool trigger = c->m_Placement != P::StaticSolid;
@@ -929,6 +952,12 @@ void PhysicsWorld::forgetContacts(btCollisionObject* object) {
   // the pair cache, which applies the current filters.
   btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
   cache->removeOverlappingPairsContainingProxy(proxy, m_Dispatcher.get());
+  addPairs(proxy);
+}
+
+void PhysicsWorld::addPairs(btBroadphaseProxy* proxy) {
+  if (!proxy) return;
+  btOverlappingPairCache* cache = m_World->getBroadphase()->getOverlappingPairCache();
   struct Collect final : btDbvt::ICollide {
     Collect(btBroadphaseProxy* s, btOverlappingPairCache* c) : self(s), cache(c) {}
     void Process(const btDbvtNode* leaf) override {
@@ -1021,6 +1050,14 @@ void PhysicsWorld::updateTriggers() {
     m_Manifolds->resize(0);
     pair.m_algorithm->getAllContactManifolds(*m_Manifolds);
     for (int m = 0; m < m_Manifolds->size(); ++m) (*m_Manifolds)[m]->clearManifold();
+    // Two single shapes whose bounds at these poses are apart cannot touch: no test. (A pair
+    // with no contact record yet is tested all the same, so records are made as before.)
+    if (m_Manifolds->size() > 0 && !o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+      btVector3 lo0, hi0, lo1, hi1;
+      o0->getCollisionShape()->getAabb(o0->getWorldTransform(), lo0, hi0);
+      o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo1, hi1);
+      if (!TestAabbAgainstAabb2(lo0, hi0, lo1, hi1)) continue;
+    }
     btManifoldResult result(&w0, &w1);
     pair.m_algorithm->processCollision(&w0, &w1, info, &result);
     m_Manifolds->resize(0);

@@ -39,6 +39,7 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btBroadphaseProxy;
 class btPersistentManifold;
 template <typename T>
 class btAlignedObjectArray;
@@ -145,6 +146,9 @@ class PhysicsWorld {
   // Drops the object's pairs and contact points and finds its pairs again under the current
   // filters (layer, body type, ignored pairs): it collides by the new rules at the next step.
   void forgetContacts(btCollisionObject* object);
+  // Adds the pairs the object's bounds make under the current filters; kept pairs (and their
+  // contact points) stay. Trigger pairs a layer change allows start at the next test.
+  void addPairs(btBroadphaseProxy* proxy);
   // The body switched between kinematic and dynamic: applied to Bullet in place.
   void retypeBody(Rigidbody* body);
   void updateJointEnabled(Joint* joint);

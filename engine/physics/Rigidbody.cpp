@@ -31,6 +31,9 @@ Rigidbody::Rigidbody()
     : m_EmptyShape(std::make_unique<btEmptyShape>()), m_Compound(std::make_unique<btCompoundShape>(false)) {
   btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, m_EmptyShape.get(), btVector3(1, 1, 1));
   m_Body = std::make_unique<btRigidBody>(info);
+  // No gyroscopic term: game bodies spin slowly and are damped, and the term costs a 3x3 solve
+  // per body per step.
+  m_Body->setFlags(m_Body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   m_Body->setSleepingThresholds(kSleepLinear, kSleepAngular);
   applyBodyType();
   applyDamping();

@@ -189,6 +189,53 @@ TEST_F(TriggerTest, LayerChangesApplyToSolidsAndTriggers) {
   EXPECT_EQ(Heard("gate<-box"), 1);
 }
 
+// A pair at rest on layers that do not touch starts to report as soon as one collider's node
+// moves to a layer that does, whichever node it is: nothing moves, so only the layer change can
+// bring the pair back.
+struct RelayerCase {
+  const char* name;
+  Side gate, other;
+  bool otherOnChild;  // the other collider sits on a child of its body's node
+  bool moveGate;      // the gate's node changes layer, else the other collider's node
+};
+
+class TriggerRelayerTest : public TriggerTest, public ::testing::WithParamInterface<RelayerCase> {};
+
+TEST_P(TriggerRelayerTest, ReportsOnceTheLayersTouch) {
+  const RelayerCase& c = GetParam();
+  world->SetLayerCollision(5, 6, false);
+  SceneNode* gate = Volume("gate", c.gate, {}, 6);
+  SceneNode* other = nullptr;
+  if (c.otherOnChild) {
+    SceneNode* carrier = scene.CreateNode("carrier");
+    carrier->SetPosition({0.2f, 0, 0});
+    carrier->SetLayer(5);
+    carrier->AddComponent<Rigidbody>()->SetKinematic(true);
+    other = scene.CreateNode("other", carrier);
+    other->SetLayer(5);
+    other->AddComponent<BoxCollider>()->SetIsTrigger(c.other == Side::KinematicTrigger);
+    Listen(other);
+  } else {
+    other = Volume("other", c.other, {0.2f, 0, 0}, 5);
+  }
+  Steps(10);
+  EXPECT_EQ(Heard("gate<-other"), 0);
+  (c.moveGate ? gate : other)->SetLayer(7);
+  Steps(10);
+  EXPECT_EQ(Heard("gate<-other"), 1);
+  EXPECT_EQ(Heard("other<-gate"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relayer, TriggerRelayerTest,
+    ::testing::Values(RelayerCase{"GateOverStaticSolid", Side::StaticTrigger, Side::KinematicSolid, false, true},
+                      RelayerCase{"StaticSolidUnderGate", Side::KinematicTrigger, Side::StaticSolid, false, false},
+                      RelayerCase{"BodyUnderGate", Side::StaticTrigger, Side::KinematicSolid, false, false},
+                      RelayerCase{"TriggerUnderGate", Side::StaticTrigger, Side::KinematicTrigger, false, false},
+                      RelayerCase{"ChildColliderUnderGate", Side::StaticTrigger, Side::KinematicSolid, true, false},
+                      RelayerCase{"ChildTriggerUnderGate", Side::StaticTrigger, Side::KinematicTrigger, true, false},
+                      RelayerCase{"GateOverChildCollider", Side::KinematicTrigger, Side::KinematicSolid, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 struct HandlerCase {
   const char* name;
   std::function<void(engine::Scene&, SceneNode* gate, Collider* other)> act;
