@@ -77,7 +77,10 @@ TEST_F(AutoplayBatchTest, TheCoinsPaidOnTheEndScreensAreTheBalance) {
   }
   ASSERT_GT(wins, 0);
   EXPECT_EQ(report["coins_paid"], sum);
-  EXPECT_EQ(report["balance"], sum);
+  // The agent may spend in the shop between levels; what it paid there is the only other move.
+  const long long spent = report["spent"];
+  EXPECT_GE(spent, 0);
+  EXPECT_EQ(report["balance"], sum - spent);
   EXPECT_GT(sum, 0);
 
   // The trace names each payout once, when it is decided, with what decided it.
