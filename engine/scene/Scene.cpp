@@ -131,7 +131,13 @@ void Scene::activateTree(SceneNode* node) {
 void Scene::deactivateTree(SceneNode* node) {
   ScratchLease scratch(*this);
   std::vector<Component*>& list = scratch->components;
-  collectComponents(node, list, false);
+  // The node itself has just left the hierarchy (inactive itself, or moved under an inactive
+  // parent); below it, a subtree that is inactive on its own left earlier and has nothing enabled.
+  if (node->IsAlive()) {
+    for (auto& c : node->m_Components)
+      if (c->IsAlive()) list.push_back(c.get());
+    for (auto& ch : node->m_Children) collectComponents(ch.get(), list, true);
+  }
   std::vector<ObjectHandle>& handles = scratch->handles;
   for (Component* c : list) handles.push_back(c->Handle());
   for (Component* c : list) ++c->m_DeactivationCount;

@@ -153,6 +153,59 @@ TEST_F(SceneTest, DeactivatingAncestorDisablesEveryEnabledComponentBelowAtOnce) 
   EXPECT_TRUE(Take().empty()) << "inactive components do not update";
 }
 
+// A subtree that was already inactive when its ancestor left the hierarchy: nothing in it is
+// disabled twice or counted as leaving again, and it comes back in hierarchy order.
+TEST_F(SceneTest, LeavingTheHierarchyPassesOverInactiveSubtreesAndReturnsInOrder) {
+  struct Case {
+    const char* name;
+    void (*leave)(SceneNode* root, SceneNode* parking);
+    void (*back)(SceneNode* root);
+  };
+  const Case cases[] = {
+      {"deactivated", [](SceneNode* root, SceneNode*) { root->SetActive(false); },
+       [](SceneNode* root) { root->SetActive(true); }},
+      {"moved under an inactive node", [](SceneNode* root, SceneNode* parking) { root->SetParent(parking); },
+       [](SceneNode* root) { root->SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    g_Log.clear();
+    SceneNode* parking = s.CreateNode("parking");
+    parking->SetActive(false);
+    SceneNode* root = s.CreateNode("root");
+    SceneNode* a = s.CreateNode("a", root);
+    SceneNode* b = s.CreateNode("b", root);
+    SceneNode* b1 = s.CreateNode("b1", b);
+    SceneNode* c1 = s.CreateNode("c", root);
+    Add(root, "r");
+    Probe* pa = Add(a, "a");
+    Probe* pb = Add(b, "b");
+    Probe* pb1 = Add(b1, "b1");
+    Add(c1, "c");
+    b->SetActive(false);
+    s.Load();
+    s.RunStarts();
+    Take();
+    const unsigned aCount = pa->DeactivationCount(), bCount = pb->DeactivationCount();
+    const unsigned b1Count = pb1->DeactivationCount();
+
+    c.leave(root, parking);
+    EXPECT_EQ(Take(), (Log{"r.OnDisable", "a.OnDisable", "c.OnDisable"})) << c.name;
+    EXPECT_EQ(pa->DeactivationCount(), aCount + 1) << c.name;
+    EXPECT_EQ(pb->DeactivationCount(), bCount) << c.name << ": b never left, it was out already";
+    EXPECT_EQ(pb1->DeactivationCount(), b1Count) << c.name;
+
+    b->SetActive(true);  // still under a node that is out of the hierarchy
+    EXPECT_TRUE(Take().empty()) << c.name;
+    c.back(root);
+    EXPECT_EQ(Take(), (Log{"r.OnEnable", "a.OnEnable", "b.Awake", "b.OnEnable", "b1.Awake", "b1.OnEnable",
+                           "c.OnEnable"}))
+        << c.name;
+    s.RunStarts();
+    EXPECT_EQ(Take(), (Log{"b.Start", "b1.Start"})) << c.name;
+  }
+}
+
 TEST_F(SceneTest, DestroyRunsDisableThenDestroyAndHandlesReadEmptyAtOnce) {
   SceneNode* n = scene.CreateNode("n");
   SceneNode* child = scene.CreateNode("child", n);
