@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -203,6 +205,69 @@ TEST_F(SceneTest, LeavingTheHierarchyPassesOverInactiveSubtreesAndReturnsInOrder
         << c.name;
     s.RunStarts();
     EXPECT_EQ(Take(), (Log{"b.Start", "b1.Start"})) << c.name;
+  }
+}
+
+// Hooks that change the tree while the scene walks it to enable or disable a subtree: the walk
+// goes on with what is still there and still in (or out of) the hierarchy.
+TEST_F(SceneTest, HooksThatChangeTheTreeDuringAWalkAreRespected) {
+  struct Hooked : Component {
+    std::string tag;
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+      g_Log.push_back(tag + ".OnEnable");
+      if (auto f = std::exchange(onEnable, nullptr)) f();
+    }
+    void OnDisable() override {
+      g_Log.push_back(tag + ".OnDisable");
+      if (auto f = std::exchange(onDisable, nullptr)) f();
+    }
+    void OnDestroy() override { g_Log.push_back(tag + ".OnDestroy"); }
+  };
+  struct Tree {
+    SceneNode* parking;  // inactive
+    SceneNode* root;
+    SceneNode* y;
+    Hooked* x;
+  };
+  struct Case {
+    const char* name;
+    bool activating;  // the walk enables root's subtree (else disables it)
+    void (*hook)(Scene& s, Tree& t);
+    Log log;
+  };
+  const Case cases[] = {
+      {"disabling, a hook turns the root back on", false, [](Scene&, Tree& t) {
+         t.x->onDisable = [&t] { t.root->SetActive(true); };
+       }, {"x.OnDisable", "x.OnEnable"}},
+      {"disabling, a hook destroys a later node", false, [](Scene& s, Tree& t) {
+         t.x->onDisable = [&s, &t] { s.Destroy(t.y); };
+       }, {"x.OnDisable", "y.OnDisable", "y.OnDestroy", "z.OnDisable"}},
+      {"enabling, a hook turns the root off", true, [](Scene&, Tree& t) {
+         t.x->onEnable = [&t] { t.root->SetActive(false); };
+       }, {"x.OnEnable", "x.OnDisable"}},
+      {"enabling, a hook destroys a later node", true, [](Scene& s, Tree& t) {
+         t.x->onEnable = [&s, &t] { s.Destroy(t.y); };
+       }, {"x.OnEnable", "y.OnDestroy", "z.OnEnable"}},
+      {"enabling, a hook moves a later node under an inactive one", true, [](Scene&, Tree& t) {
+         t.x->onEnable = [&t] { t.y->SetParent(t.parking); };
+       }, {"x.OnEnable", "z.OnEnable"}},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    Tree t{s.CreateNode("parking"), s.CreateNode("root"), nullptr, nullptr};
+    t.parking->SetActive(false);
+    t.x = t.root->AddComponent<Hooked>();
+    t.x->tag = "x";
+    t.y = s.CreateNode("y", t.root);
+    t.y->AddComponent<Hooked>()->tag = "y";
+    s.CreateNode("z", t.root)->AddComponent<Hooked>()->tag = "z";
+    s.Load();
+    if (c.activating) t.root->SetActive(false);
+    g_Log.clear();
+    c.hook(s, t);
+    t.root->SetActive(c.activating);
+    EXPECT_EQ(g_Log, c.log) << c.name;
   }
 }
 
