@@ -768,7 +768,8 @@ void PhysicsWorld::unplaceCollider(Collider* c) {
     if (c->m_Placement == P::BodyChild) releaseBodyShape(c->m_Owner);
   }
   if (c->m_InBullet) {
-    m_World->removeCollisionObject(c->m_Object.get());
+    removeFromBullet(c->m_BroadphasePairs != 0, [&] { m_World->removeCollisionObject(c->m_Object.get()); });
+    c->m_BroadphasePairs = 0;
     c->m_InBullet = false;
   }
   if (c->m_Placement == P::StaticTrigger || c->m_Placement == P::BodyTrigger) --m_TriggerCount;
@@ -900,24 +901,35 @@ void PhysicsWorld::addBody(Rigidbody* body) {
 
 void PhysicsWorld::countPair(const void* bulletObject, int delta) {
   const auto* object = static_cast<const btCollisionObject*>(bulletObject);
-  if (object && object->getUserIndex2() == kKindBody)
-    static_cast<Rigidbody*>(object->getUserPointer())->m_BroadphasePairs += delta;
+  if (!object) return;
+  switch (object->getUserIndex2()) {
+    case kKindBody: static_cast<Rigidbody*>(object->getUserPointer())->m_BroadphasePairs += delta; break;
+    case kKindStaticSolid:
+    case kKindStaticTrigger:
+    case kKindBodyTrigger: static_cast<Collider*>(object->getUserPointer())->m_BroadphasePairs += delta; break;
+    default: break;
+  }
+}
+
+template <class Remove>
+void PhysicsWorld::removeFromBullet(bool hasPairs, Remove remove) {
+  if (hasPairs) {
+    remove();
+    return;
+  }
+  // Bullet would search the whole pair cache twice for pairs that do not exist; everything
+  // else about leaving (the bounds tree, the lists) is done as usual.
+  auto* dbvt = static_cast<btDbvtBroadphase*>(m_Broadphase.get());
+  btOverlappingPairCache* cache = dbvt->m_paircache;
+  dbvt->m_paircache = &s_NoPairs;
+  remove();
+  dbvt->m_paircache = cache;
 }
 
 void PhysicsWorld::removeBody(Rigidbody* body) {
   while (!body->m_Joints.empty()) dropConstraint(body->m_Joints.back());
   if (!body->m_InBullet) return;
-  if (body->m_BroadphasePairs == 0) {
-    // Bullet would search the whole pair cache twice for pairs that do not exist; everything
-    // else about leaving (the bounds tree, the lists) is done as usual.
-    auto* dbvt = static_cast<btDbvtBroadphase*>(m_Broadphase.get());
-    btOverlappingPairCache* cache = dbvt->m_paircache;
-    dbvt->m_paircache = &s_NoPairs;
-    m_World->removeRigidBody(body->m_Body.get());
-    dbvt->m_paircache = cache;
-  } else {
-    m_World->removeRigidBody(body->m_Body.get());
-  }
+  removeFromBullet(body->m_BroadphasePairs != 0, [&] { m_World->removeRigidBody(body->m_Body.get()); });
   body->m_BroadphasePairs = 0;  // none is left either way
   body->m_InBullet = false;
 }

@@ -122,6 +122,25 @@ TEST_F(LifecycleTest, ALeavingBodyTakesItsPairsAndFindsThemAgainOnReturn) {
     scene.Destroy(leaver);
     Steps(1);
   }
+
+  // Colliders with an object of their own (static solids and triggers) leave the same way.
+  auto proxyOf = [this](const Collider* c) -> btBroadphaseProxy* {
+    const btCollisionObjectArray& objects = world->BulletWorld()->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (objects[i]->getUserPointer() == c) return objects[i]->getBroadphaseHandle();
+    return nullptr;
+  };
+  SceneNode* farTrigger = Box("far trigger", {-30, 5, -30}, {1, 1, 1}, Kind::Static);
+  farTrigger->GetComponent<Collider>()->SetIsTrigger(true);
+  Steps(2);
+  for (SceneNode* n : {gate, farTrigger}) {
+    SCOPED_TRACE(n->Name());
+    btBroadphaseProxy* proxy = proxyOf(n->GetComponent<Collider>());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(pairsNaming(proxy) > 0, n == gate);
+    n->SetActive(false);
+    EXPECT_EQ(pairsNaming(proxy), 0);
+  }
 }
 
 TEST_F(LifecycleTest, DestroyingBodiesAndCollidersMidRunKeepsBulletConsistent) {
