@@ -49,7 +49,8 @@ void RateUsPopUp::OnDisable() {
 bool RateUsPopUp::TryShowRateUsOnSpecificLevel(int i_LevelId, ePopupMode i_PopupMode) {
   m_IsShownRateUs = false;
   const GameSettings* settings = GameSettings::Instance();
-  const GameSettingsRateUs rateUs = settings ? settings->RateUs : GameSettingsRateUs{};
+  static const GameSettingsRateUs s_Defaults;  // read in place: asked at every level load
+  const GameSettingsRateUs& rateUs = settings ? settings->RateUs : s_Defaults;
   if (!IsRateUsEnabled() || i_PopupMode != rateUs.RateUsPopupMode) return false;
   engine::PreferenceStore* prefs = engine::PreferenceStore::Current();
   const std::string blackList = prefs ? prefs->GetString(kBlackListKey, "") : std::string();

@@ -21,9 +21,13 @@ bool Holds(const ObjectList& list, const SceneNode* node) {
   return std::any_of(list.List.begin(), list.List.end(), [&](const PooledObject& o) { return o == node; });
 }
 
-void Erase(ObjectList& list, const SceneNode* node) {
-  auto it = std::find_if(list.List.begin(), list.List.end(), [&](const PooledObject& o) { return o == node; });
-  if (it != list.List.end()) list.List.erase(it);
+// Searched from the back: copies mostly come back last lent first (a game reset gives them back
+// in that order), so this finds them at once.
+bool EraseLast(ObjectList& list, const SceneNode* node) {
+  auto it = std::find_if(list.List.rbegin(), list.List.rend(), [&](const PooledObject& o) { return o == node; });
+  if (it == list.List.rend()) return false;
+  list.List.erase(std::next(it).base());
+  return true;
 }
 
 // Drops the entry at `index` and returns its node when it is still alive.
@@ -143,9 +147,11 @@ engine::SceneNode* PoolManagerBase::DequeueObject(ePoolType i_type) {
 
 void PoolManagerBase::Queue(ePoolType i_Type, engine::SceneNode* i_Object) {
   if (!engine::IsAlive(i_Object)) return;
-  if (ObjectList* active = ActiveObjects.Find(i_Type)) Erase(*active, i_Object);
+  ObjectList* active = ActiveObjects.Find(i_Type);
+  const bool wasLent = active && EraseLast(*active, i_Object);
   ObjectList& available = AvailableObjects[i_Type];
-  if (Holds(available, i_Object)) return;
+  // A copy is in one list of its kind: one that was lent is not also available.
+  if (!wasLent && Holds(available, i_Object)) return;
   available.List.push_back(i_Object);
   Park(i_Object, holderFor(i_Type), CopyName(i_Type));
 }

@@ -77,7 +77,8 @@ class Event {
   void RemoveAll(const void* owner) {
     EraseIf([&](const Entry& e) { return e.owner == owner; });
   }
-  // Keeps the list's storage for the next handlers unless a raise in progress holds it.
+  // Keeps the list's storage for the next handlers unless a raise in progress holds it (that
+  // raise hands the list back to the spares when it ends).
   void Clear() {
     if (m_Entries && m_Entries.use_count() == 1) m_Entries->clear();
     else m_Entries.reset();
@@ -103,7 +104,7 @@ class Event {
   size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;  // the list as it is now; held, so edits copy
+    std::shared_ptr<std::vector<Entry>> snapshot = m_Entries;  // the list as it is now; held, so edits copy
     if (!snapshot) return;
     for (const Entry& e : *snapshot) {
       if (e.liveness.index != 0 && !Object::IsAlive(e.liveness)) continue;
@@ -112,6 +113,9 @@ class Event {
       else
         e.fn(args...);
     }
+    // Nothing of `this` is read past the handlers: one of them may have destroyed the event.
+    // A list the event let go of while it ran is kept for the next copy of any event like it.
+    if (snapshot.use_count() == 1) Recycle(std::move(snapshot));
   }
   void operator()(Args... args) const { Raise(args...); }
 
@@ -133,11 +137,42 @@ class Event {
     std::memcpy(k.data(), &method, sizeof(M));
     return k;
   }
-  // Copy on write: a raise in progress holds the old list, so only then is a copy made;
-  // otherwise the list changes in place and keeps its capacity.
+  using List = std::shared_ptr<std::vector<Entry>>;
+  // Lists let go of during a raise, emptied, with their storage: changing an event while it is
+  // raised (a handler that subscribes or unsubscribes) reuses one instead of allocating once warm.
+  // Shared by the events of one signature; never freed, so a raise during shutdown stays safe.
+  static std::vector<List>& Spares() {
+    static auto* spares = new std::vector<List>();
+    return *spares;
+  }
+  static constexpr size_t kMaxSpares = 16;
+  static void Recycle(List list) {
+    list->clear();  // handlers' captures die here, as they would with the list
+    std::vector<List>& spares = Spares();
+    if (spares.size() < kMaxSpares) spares.push_back(std::move(list));
+  }
+  static List FreshList(size_t capacity) {
+    std::vector<List>& spares = Spares();
+    List list;
+    if (!spares.empty()) {
+      list = std::move(spares.back());
+      spares.pop_back();
+    } else {
+      list = std::make_shared<std::vector<Entry>>();
+    }
+    if (list->capacity() < capacity) list->reserve(capacity);
+    return list;
+  }
+  // Copy on write: a raise in progress holds the old list, so only then is a copy made (into a
+  // spare list); otherwise the list changes in place and keeps its capacity.
   std::vector<Entry>& Writable() {
-    if (!m_Entries) m_Entries = std::make_shared<std::vector<Entry>>();
-    else if (m_Entries.use_count() > 1) m_Entries = std::make_shared<std::vector<Entry>>(*m_Entries);
+    if (!m_Entries) {
+      m_Entries = FreshList(1);
+    } else if (m_Entries.use_count() > 1) {
+      List copy = FreshList(m_Entries->size() + 1);  // room for the handler that is likely being added
+      copy->assign(m_Entries->begin(), m_Entries->end());
+      m_Entries = std::move(copy);
+    }
     return *m_Entries;
   }
   void Push(Entry e) { Writable().push_back(std::move(e)); }
@@ -152,7 +187,7 @@ class Event {
     list.erase(list.begin() + index);
   }
 
-  std::shared_ptr<std::vector<Entry>> m_Entries;
+  List m_Entries;
 };
 
 // Calls an optional callback when it is set.

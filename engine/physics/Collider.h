@@ -72,6 +72,7 @@ class Collider : public Component {
   bool m_Pending = false;  // enabled while no world existed
   bool m_ShapeDirty = true;
   bool m_InBullet = false;  // m_Object is in the Bullet world
+  int m_BroadphasePairs = 0;  // pairs Bullet's pair cache holds for m_Object
   Placement m_Placement = Placement::None;
   Rigidbody* m_Owner = nullptr;       // set while placed with a body
   unsigned m_OwnerEpoch = 0;          // world body epoch when m_Owner was resolved

@@ -190,6 +190,35 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 };
 
 
+// Keeps each body's count of the pairs the cache holds for it, so that a body with none can
+// leave without the cache searching every pair for it (twice): a game reset takes about a
+// hundred bodies out. The cache calls this for every pair it makes or drops.
+class PairCounter final : public btOverlappingPairCallback {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    count(a->m_clientObject, 1);
+    count(b->m_clientObject, 1);
+    return nullptr;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
+    count(a->m_clientObject, -1);
+    count(b->m_clientObject, -1);
+    return nullptr;
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+  void (*count)(const void* bulletObject, int delta) = nullptr;  // set by the first world
+};
+PairCounter s_PairCounter;
+
+// Stands in for the pair cache while a body that has no pair leaves.
+btNullPairCache s_NoPairs;
+
+// Drops one occurrence, looked for from the back: what leaves is mostly what came last.
+template <class T>
+void EraseLast(std::vector<T*>& list, const T* item) {
+  auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
 
 int Depth(const SceneNode* node) {
   int d = 0;
@@ -239,6 +268,8 @@ PhysicsWorld::PhysicsWorld() {
   m_Broadphase = std::move(broadphase);
   m_Solver = std::make_unique<Solver>();
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&static_cast<LayerDispatcher*>(m_Dispatcher.get())->pairFilter);
+  s_PairCounter.count = &PhysicsWorld::countPair;
+  m_Broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(&s_PairCounter);
   m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                             m_Configuration.get());
   m_World->setGravity(ToBt(m_Gravity));
@@ -453,8 +484,8 @@ void PhysicsWorld::detach(Rigidbody* body) {
   for (Collider* c : m_DetachScratch) unplaceCollider(c);
   body->m_Attached.clear();
   releaseBodyShape(body);
-  std::erase(m_Bodies, body);
-  std::erase(m_WriteOrder, body);
+  EraseLast(m_Bodies, body);
+  EraseLast(m_WriteOrder, body);
   body->m_World = nullptr;
   ++m_BodyEpoch;
 }
@@ -473,7 +504,7 @@ void PhysicsWorld::attach(Collider* collider) {
 void PhysicsWorld::detach(Collider* collider) {
   unplaceCollider(collider);
   dropPairs(collider);
-  std::erase(m_Colliders, collider);
+  EraseLast(m_Colliders, collider);
   collider->m_Chain.clear();
   collider->m_World = nullptr;
 }
@@ -807,7 +838,8 @@ void PhysicsWorld::unplaceCollider(Collider* c) {
     if (c->m_Placement == P::BodyChild) releaseBodyShape(c->m_Owner);
   }
   if (c->m_InBullet) {
-    m_World->removeCollisionObject(c->m_Object.get());
+    removeFromBullet(c->m_BroadphasePairs != 0, [&] { m_World->removeCollisionObject(c->m_Object.get()); });
+    c->m_BroadphasePairs = 0;
     c->m_InBullet = false;
   }
   if (c->m_Placement == P::StaticTrigger || c->m_Placement == P::BodyTrigger) --m_TriggerCount;
@@ -937,10 +969,38 @@ void PhysicsWorld::addBody(Rigidbody* body) {
   body->applyGravity();  // adding resets a body's gravity to the world's
 }
 
+void PhysicsWorld::countPair(const void* bulletObject, int delta) {
+  const auto* object = static_cast<const btCollisionObject*>(bulletObject);
+  if (!object) return;
+  switch (object->getUserIndex2()) {
+    case kKindBody: static_cast<Rigidbody*>(object->getUserPointer())->m_BroadphasePairs += delta; break;
+    case kKindStaticSolid:
+    case kKindStaticTrigger:
+    case kKindBodyTrigger: static_cast<Collider*>(object->getUserPointer())->m_BroadphasePairs += delta; break;
+    default: break;
+  }
+}
+
+template <class Remove>
+void PhysicsWorld::removeFromBullet(bool hasPairs, Remove remove) {
+  if (hasPairs) {
+    remove();
+    return;
+  }
+  // Bullet would search the whole pair cache twice for pairs that do not exist; everything
+  // else about leaving (the bounds tree, the lists) is done as usual.
+  auto* dbvt = static_cast<btDbvtBroadphase*>(m_Broadphase.get());
+  btOverlappingPairCache* cache = dbvt->m_paircache;
+  dbvt->m_paircache = &s_NoPairs;
+  remove();
+  dbvt->m_paircache = cache;
+}
+
 void PhysicsWorld::removeBody(Rigidbody* body) {
   while (!body->m_Joints.empty()) dropConstraint(body->m_Joints.back());
   if (!body->m_InBullet) return;
-  m_World->removeRigidBody(body->m_Body.get());
+  removeFromBullet(body->m_BroadphasePairs != 0, [&] { m_World->removeRigidBody(body->m_Body.get()); });
+  body->m_BroadphasePairs = 0;  // none is left either way
   body->m_InBullet = false;
 }
 

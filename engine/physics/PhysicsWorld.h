@@ -142,6 +142,11 @@ class PhysicsWorld {
   void rebuildBody(Rigidbody* body);
   void addBody(Rigidbody* body);
   void removeBody(Rigidbody* body);
+  // Bullet's pair cache reports each pair it makes (+1) and drops (-1) through this.
+  static void countPair(const void* bulletObject, int delta);
+  // Runs `remove` (taking one object out of Bullet); with no pair to drop, without the pair cache.
+  template <class Remove>
+  void removeFromBullet(bool hasPairs, Remove remove);
   void dropPairs(const Collider* collider);
   // Drops the object's pairs and contact points and finds its pairs again under the current
   // filters (layer, body type, ignored pairs): it collides by the new rules at the next step.

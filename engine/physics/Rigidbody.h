@@ -129,6 +129,7 @@ class Rigidbody : public Component {
   PhysicsWorld* m_World = nullptr;
   bool m_Pending = false;  // enabled while no world existed
   bool m_InBullet = false;
+  int m_BroadphasePairs = 0;          // pairs Bullet's pair cache holds for this body
   bool m_ShapeDirty = true;           // colliders changed: rebuild shape, centre of mass and inertia
   std::vector<Collider*> m_Attached;  // colliders placed with this body (solid and trigger)
   std::vector<Joint*> m_Joints;       // joints built in Bullet on this body

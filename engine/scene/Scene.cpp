@@ -96,10 +96,13 @@ void Scene::wakeAll(Scratch& scratch, bool sortByOrder) {
                      [](const Component* a, const Component* b) { return a->m_ExecutionOrder < b->m_ExecutionOrder; });
   std::vector<ObjectHandle>& handles = scratch.handles;
   for (Component* c : list) handles.push_back(c->Handle());
+  // Everything listed was alive and active when listed; only a hook that destroys or deactivates
+  // something can change that, so the checks are made only once one has.
+  const unsigned destroys = m_DestroySerial, deactivations = m_DeactivationSerial;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!Object::IsAlive(handles[i])) continue;  // destroyed by an earlier hook
+    if (m_DestroySerial != destroys && !Object::IsAlive(handles[i])) continue;  // destroyed by an earlier hook
     Component* c = list[i];
-    if (!c->m_Node->ActiveInHierarchy()) continue;
+    if (m_DeactivationSerial != deactivations && !c->m_Node->ActiveInHierarchy()) continue;
     if (!c->m_Awoken)
       wake(c);
     else if (c->m_Enabled)
@@ -122,6 +125,7 @@ void Scene::disableComponent(Component* c) {
 }
 
 void Scene::activateTree(SceneNode* node) {
+  ++m_ActivationSerial;  // the node is in the hierarchy again, woken or not
   if (!m_Loaded || m_HoldWake > 0) return;
   ScratchLease scratch(*this);
   collectComponents(node, scratch->components, true);
@@ -129,16 +133,26 @@ void Scene::activateTree(SceneNode* node) {
 }
 
 void Scene::deactivateTree(SceneNode* node) {
+  ++m_DeactivationSerial;
   ScratchLease scratch(*this);
   std::vector<Component*>& list = scratch->components;
-  collectComponents(node, list, false);
+  // The node itself has just left the hierarchy (inactive itself, or moved under an inactive
+  // parent); below it, a subtree that is inactive on its own left earlier and has nothing enabled.
+  if (node->IsAlive()) {
+    for (auto& c : node->m_Components)
+      if (c->IsAlive()) list.push_back(c.get());
+    for (auto& ch : node->m_Children) collectComponents(ch.get(), list, true);
+  }
   std::vector<ObjectHandle>& handles = scratch->handles;
   for (Component* c : list) handles.push_back(c->Handle());
   for (Component* c : list) ++c->m_DeactivationCount;
+  // All listed are alive and out of the hierarchy; the checks are needed only once a hook has
+  // destroyed or activated something.
+  const unsigned destroys = m_DestroySerial, activations = m_ActivationSerial;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!Object::IsAlive(handles[i])) continue;
+    if (m_DestroySerial != destroys && !Object::IsAlive(handles[i])) continue;
     Component* c = list[i];
-    if (c->m_Node->ActiveInHierarchy()) continue;  // re-activated by an earlier hook
+    if (m_ActivationSerial != activations && c->m_Node->ActiveInHierarchy()) continue;  // re-activated by an earlier hook
     disableComponent(c);
   }
 }
@@ -250,6 +264,7 @@ size_t Scene::UpdateListSize() const {
 
 void Scene::Destroy(Component* c) {
   if (!c || !c->IsAlive()) return;
+  ++m_DestroySerial;
   SceneNode* node = c->m_Node;
   disableComponent(c);
   if (!c->IsAlive()) return;
@@ -267,6 +282,7 @@ void Scene::Destroy(Component* c) {
 
 void Scene::Destroy(SceneNode* node) {
   if (!node || !node->IsAlive() || node->m_Destroying) return;
+  ++m_DestroySerial;
   node->m_Destroying = true;
   std::vector<Component*> list;
   collectComponents(node, list, false);

@@ -124,6 +124,9 @@ class Scene {
   std::vector<Entry> m_StartBatch;  // the buffer the running starts are read from, kept between frames
   unsigned m_NextSequence = 1;
   int m_HoldWake = 0;  // >0 while a prefab builds
+  // Bumped whenever a node enters or leaves the hierarchy or anything is destroyed, so a walk over
+  // a list of components knows whether a hook it ran may have changed one of them.
+  unsigned m_ActivationSerial = 0, m_DeactivationSerial = 0, m_DestroySerial = 0;
   bool m_Loaded = false;
 };
 

@@ -151,6 +151,10 @@ uint32_t TweenManager::acquire(Kind kind, float duration) {
     index = static_cast<uint32_t>(m_Hot.size());
     if ((index >> kColdPageShift) >= m_Pages.size()) m_Pages.push_back(std::make_unique<ColdPage>());
     m_Hot.emplace_back();
+    // Every slot may be killed and freed at once (a game reset kills nearly all): the lists that
+    // take them grow with the slots, not later at a kill.
+    if (m_PendingRelease.capacity() < m_Hot.capacity()) m_PendingRelease.reserve(m_Hot.capacity());
+    if (m_Free.capacity() < m_Hot.capacity()) m_Free.reserve(m_Hot.capacity());
   }
   Hot& h = m_Hot[index];
   const uint32_t generation = h.generation;

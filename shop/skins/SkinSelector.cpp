@@ -14,13 +14,20 @@ using Shop::ShopManager;
 
 namespace {
 
+constexpr size_t kParkRoom = 24;
+
 // Parked copies by prefab name, shared by every selector: a copy one character put away can
 // dress the next, so the copies of a skin never outnumber the characters that wore it at once.
 // Copies die with their scene; their handles then read as empty and are dropped.
 std::vector<engine::Ref<Shop::Skin>>& ParkFor(std::string_view i_Prefab) {
   static std::map<std::string, std::vector<engine::Ref<Shop::Skin>>, std::less<>> s_Parked;
   auto it = s_Parked.find(i_Prefab);
-  if (it == s_Parked.end()) it = s_Parked.emplace(std::string(i_Prefab), std::vector<engine::Ref<Shop::Skin>>{}).first;
+  if (it == s_Parked.end()) {
+    it = s_Parked.emplace(std::string(i_Prefab), std::vector<engine::Ref<Shop::Skin>>{}).first;
+    // Room for a full level's characters in one skin, so putting copies away at a reset does not
+    // grow the park as random picks reach new highs.
+    it->second.reserve(kParkRoom);
+  }
   return it->second;
 }
 

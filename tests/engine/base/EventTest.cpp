@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,68 @@ TEST(Event, ClearingDuringARaiseLetsTheRaiseFinishAndEmptiesTheNext) {
   calls.clear();
   e.Raise();
   EXPECT_EQ(calls, (std::vector<int>{4}));
+}
+
+// A raise from inside a handler of the same event sees the list as it is at that moment; the
+// outer raise keeps the list it began with, however the inner one or the handlers change it.
+TEST(Event, ARaiseInsideAHandlerSeesTheListAsItBeganAndTheOuterKeepsItsOwn) {
+  Event<> e;
+  std::vector<std::string> calls;
+  bool nested = false;
+  engine::EventToken second = 0;
+  e.Add([&] {
+    calls.push_back("1");
+    if (nested) return;
+    nested = true;
+    e.Add([&] { calls.push_back("x"); });
+    e.Raise();  // 1 (not again), 2, x
+    e.Remove(second);
+    e.Raise();  // 1, x
+  });
+  second = e.Add([&] { calls.push_back("2"); });
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"1", "1", "2", "x", "1", "x", "2"}));
+  calls.clear();
+  e.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"1", "x"}));
+}
+
+// Lists an event lets go of during a raise are reused by other events: none may carry a handler
+// (or keep one's captures alive) into its next owner.
+TEST(Event, ListsLetGoDuringARaiseCarryNothingIntoTheirNextEvent) {
+  struct Tag {};  // a signature of its own: its kept lists come from this test alone
+  using E = Event<Tag>;
+  struct Case {
+    const char* name;
+    void (*change)(E& e);  // run by the raised event's first handler
+  };
+  const Case cases[] = {
+      {"cleared", [](E& e) { e.Clear(); }},
+      {"a handler added", [](E& e) { e.Add([](Tag) {}); }},
+      {"a handler removed", [](E& e) { e.RemoveAll(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> calls;
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    auto first = std::make_unique<E>();
+    E& e = *first;
+    e.Add([&, c](Tag) {
+      calls.push_back("first");
+      c.change(e);
+    });
+    e.Add([&, held](Tag) { calls.push_back("held"); });
+    held.reset();
+    e.Raise(Tag{});
+    first.reset();  // the event and its present list are gone; a let-go list is kept for reuse
+    EXPECT_TRUE(watch.expired()) << c.name << ": a let-go list keeps no capture alive";
+    for (int round = 0; round < 3; ++round) {
+      E other;
+      other.Add([&](Tag) { calls.push_back("other"); });
+      other.Raise(Tag{});
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "held", "other", "other", "other"})) << c.name;
+  }
 }
 
 TEST(Event, DestroyedObjectNeverReceivesACall) {

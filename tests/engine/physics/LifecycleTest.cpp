@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsTestSupport.h"
 
 namespace physics_test {
@@ -68,6 +70,77 @@ TEST_F(LifecycleTest, DeactivatedNodeLeavesTheWorldAndComesBackWhereItWas) {
   EXPECT_EQ(world->BulletObjectCount(), 2);
   EXPECT_LT(box->Position().y, y);
   EXPECT_GT(box->Position().y, y - 0.5f);  // from where it was, not from where it started
+}
+
+// A body that leaves takes every broad-phase pair that names it, whether it had pairs or none,
+// and finds them again when it comes back; the pairs of the bodies that stay are kept.
+TEST_F(LifecycleTest, ALeavingBodyTakesItsPairsAndFindsThemAgainOnReturn) {
+  auto pairsNaming = [this](const btBroadphaseProxy* proxy) {
+    btOverlappingPairCache* cache = world->BulletWorld()->getBroadphase()->getOverlappingPairCache();
+    int n = 0;
+    for (int i = 0; i < cache->getNumOverlappingPairs(); ++i) {
+      const btBroadphasePair& p = cache->getOverlappingPairArray()[i];
+      n += p.m_pProxy0 == proxy || p.m_pProxy1 == proxy;  // compared, never read: it may be freed
+    }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    Vec3 at;
+    bool overlaps;  // whether the leaver has pairs when it leaves
+  };
+  const Case cases[] = {
+      {"far from everything", {30, 5, 30}, false},
+      {"resting on the ground beside a body", {0, 0.5f, 0}, true},
+  };
+  Ground();
+  SceneNode* neighbour = Box("neighbour", {0.9f, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneNode* gate = Box("gate", {0, 0.5f, 0}, {3, 3, 3}, Kind::Static);
+  gate->GetComponent<Collider>()->SetIsTrigger(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneNode* leaver = Box("leaver", c.at, {1, 1, 1}, Kind::Kinematic);
+    Steps(3);
+    btBroadphaseProxy* proxy = BodyOf(leaver)->BulletBody()->getBroadphaseHandle();
+    ASSERT_NE(proxy, nullptr);
+    const int before = pairsNaming(proxy);
+    EXPECT_EQ(before > 0, c.overlaps);
+    const int neighbourPairs = pairsNaming(BodyOf(neighbour)->BulletBody()->getBroadphaseHandle());
+
+    leaver->SetActive(false);
+    EXPECT_EQ(pairsNaming(proxy), 0);
+    EXPECT_EQ(pairsNaming(BodyOf(neighbour)->BulletBody()->getBroadphaseHandle()),
+              neighbourPairs - (c.overlaps ? 1 : 0));
+    Steps(2);
+    leaver->SetActive(true);
+    Steps(3);
+    btBroadphaseProxy* again = BodyOf(leaver)->BulletBody()->getBroadphaseHandle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(pairsNaming(again), before);
+    leaver->SetActive(false);  // and once more, after pairs were found again
+    EXPECT_EQ(pairsNaming(again), 0);
+    scene.Destroy(leaver);
+    Steps(1);
+  }
+
+  // Colliders with an object of their own (static solids and triggers) leave the same way.
+  auto proxyOf = [this](const Collider* c) -> btBroadphaseProxy* {
+    const btCollisionObjectArray& objects = world->BulletWorld()->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (objects[i]->getUserPointer() == c) return objects[i]->getBroadphaseHandle();
+    return nullptr;
+  };
+  SceneNode* farTrigger = Box("far trigger", {-30, 5, -30}, {1, 1, 1}, Kind::Static);
+  farTrigger->GetComponent<Collider>()->SetIsTrigger(true);
+  Steps(2);
+  for (SceneNode* n : {gate, farTrigger}) {
+    SCOPED_TRACE(n->Name());
+    btBroadphaseProxy* proxy = proxyOf(n->GetComponent<Collider>());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(pairsNaming(proxy) > 0, n == gate);
+    n->SetActive(false);
+    EXPECT_EQ(pairsNaming(proxy), 0);
+  }
 }
 
 TEST_F(LifecycleTest, DestroyingBodiesAndCollidersMidRunKeepsBulletConsistent) {

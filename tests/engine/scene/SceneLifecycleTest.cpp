@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -151,6 +153,122 @@ TEST_F(SceneTest, DeactivatingAncestorDisablesEveryEnabledComponentBelowAtOnce) 
   EXPECT_FALSE(leaf->ActiveInHierarchy());
   Frame();
   EXPECT_TRUE(Take().empty()) << "inactive components do not update";
+}
+
+// A subtree that was already inactive when its ancestor left the hierarchy: nothing in it is
+// disabled twice or counted as leaving again, and it comes back in hierarchy order.
+TEST_F(SceneTest, LeavingTheHierarchyPassesOverInactiveSubtreesAndReturnsInOrder) {
+  struct Case {
+    const char* name;
+    void (*leave)(SceneNode* root, SceneNode* parking);
+    void (*back)(SceneNode* root);
+  };
+  const Case cases[] = {
+      {"deactivated", [](SceneNode* root, SceneNode*) { root->SetActive(false); },
+       [](SceneNode* root) { root->SetActive(true); }},
+      {"moved under an inactive node", [](SceneNode* root, SceneNode* parking) { root->SetParent(parking); },
+       [](SceneNode* root) { root->SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    g_Log.clear();
+    SceneNode* parking = s.CreateNode("parking");
+    parking->SetActive(false);
+    SceneNode* root = s.CreateNode("root");
+    SceneNode* a = s.CreateNode("a", root);
+    SceneNode* b = s.CreateNode("b", root);
+    SceneNode* b1 = s.CreateNode("b1", b);
+    SceneNode* c1 = s.CreateNode("c", root);
+    Add(root, "r");
+    Probe* pa = Add(a, "a");
+    Probe* pb = Add(b, "b");
+    Probe* pb1 = Add(b1, "b1");
+    Add(c1, "c");
+    b->SetActive(false);
+    s.Load();
+    s.RunStarts();
+    Take();
+    const unsigned aCount = pa->DeactivationCount(), bCount = pb->DeactivationCount();
+    const unsigned b1Count = pb1->DeactivationCount();
+
+    c.leave(root, parking);
+    EXPECT_EQ(Take(), (Log{"r.OnDisable", "a.OnDisable", "c.OnDisable"})) << c.name;
+    EXPECT_EQ(pa->DeactivationCount(), aCount + 1) << c.name;
+    EXPECT_EQ(pb->DeactivationCount(), bCount) << c.name << ": b never left, it was out already";
+    EXPECT_EQ(pb1->DeactivationCount(), b1Count) << c.name;
+
+    b->SetActive(true);  // still under a node that is out of the hierarchy
+    EXPECT_TRUE(Take().empty()) << c.name;
+    c.back(root);
+    EXPECT_EQ(Take(), (Log{"r.OnEnable", "a.OnEnable", "b.Awake", "b.OnEnable", "b1.Awake", "b1.OnEnable",
+                           "c.OnEnable"}))
+        << c.name;
+    s.RunStarts();
+    EXPECT_EQ(Take(), (Log{"b.Start", "b1.Start"})) << c.name;
+  }
+}
+
+// Hooks that change the tree while the scene walks it to enable or disable a subtree: the walk
+// goes on with what is still there and still in (or out of) the hierarchy.
+TEST_F(SceneTest, HooksThatChangeTheTreeDuringAWalkAreRespected) {
+  struct Hooked : Component {
+    std::string tag;
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+      g_Log.push_back(tag + ".OnEnable");
+      if (auto f = std::exchange(onEnable, nullptr)) f();
+    }
+    void OnDisable() override {
+      g_Log.push_back(tag + ".OnDisable");
+      if (auto f = std::exchange(onDisable, nullptr)) f();
+    }
+    void OnDestroy() override { g_Log.push_back(tag + ".OnDestroy"); }
+  };
+  struct Tree {
+    SceneNode* parking;  // inactive
+    SceneNode* root;
+    SceneNode* y;
+    Hooked* x;
+  };
+  struct Case {
+    const char* name;
+    bool activating;  // the walk enables root's subtree (else disables it)
+    void (*hook)(Scene& s, Tree& t);
+    Log log;
+  };
+  const Case cases[] = {
+      {"disabling, a hook turns the root back on", false, [](Scene&, Tree& t) {
+         t.x->onDisable = [&t] { t.root->SetActive(true); };
+       }, {"x.OnDisable", "x.OnEnable"}},
+      {"disabling, a hook destroys a later node", false, [](Scene& s, Tree& t) {
+         t.x->onDisable = [&s, &t] { s.Destroy(t.y); };
+       }, {"x.OnDisable", "y.OnDisable", "y.OnDestroy", "z.OnDisable"}},
+      {"enabling, a hook turns the root off", true, [](Scene&, Tree& t) {
+         t.x->onEnable = [&t] { t.root->SetActive(false); };
+       }, {"x.OnEnable", "x.OnDisable"}},
+      {"enabling, a hook destroys a later node", true, [](Scene& s, Tree& t) {
+         t.x->onEnable = [&s, &t] { s.Destroy(t.y); };
+       }, {"x.OnEnable", "y.OnDestroy", "z.OnEnable"}},
+      {"enabling, a hook moves a later node under an inactive one", true, [](Scene&, Tree& t) {
+         t.x->onEnable = [&t] { t.y->SetParent(t.parking); };
+       }, {"x.OnEnable", "z.OnEnable"}},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    Tree t{s.CreateNode("parking"), s.CreateNode("root"), nullptr, nullptr};
+    t.parking->SetActive(false);
+    t.x = t.root->AddComponent<Hooked>();
+    t.x->tag = "x";
+    t.y = s.CreateNode("y", t.root);
+    t.y->AddComponent<Hooked>()->tag = "y";
+    s.CreateNode("z", t.root)->AddComponent<Hooked>()->tag = "z";
+    s.Load();
+    if (c.activating) t.root->SetActive(false);
+    g_Log.clear();
+    c.hook(s, t);
+    t.root->SetActive(c.activating);
+    EXPECT_EQ(g_Log, c.log) << c.name;
+  }
 }
 
 TEST_F(SceneTest, DestroyRunsDisableThenDestroyAndHandlesReadEmptyAtOnce) {
