@@ -75,7 +75,10 @@ class Event {
   }
   // Drops every handler that belongs to `owner`.
   void RemoveAll(const void* owner) {
-    EraseIf([&](const Entry& e) { return e.owner == owner; });
+    if (!m_Entries || std::none_of(m_Entries->begin(), m_Entries->end(), [&](const Entry& e) { return e.owner == owner; }))
+      return;
+    std::vector<Entry>& list = Writable();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.owner == owner; }), list.end());
   }
   // Keeps the list's storage for the next handlers unless a raise in progress holds it (that
   // raise hands the list back to the spares when it ends).

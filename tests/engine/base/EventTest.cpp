@@ -39,6 +39,29 @@ TEST(Event, HandlersRunInSubscriptionOrderAndMemberPairsRemoveThemselves) {
   EXPECT_EQ(log, (std::vector<std::string>{"b:2", "a-other:2"}));
 }
 
+// An owner going away drops all it subscribed, whatever the order; a left-over handler would call
+// into a freed object (the ads adapter subscribes one owner to several callbacks at once).
+TEST(Event, RemoveAllDropsEveryHandlerOfItsOwnerAndNoOther) {
+  std::vector<std::string> log;
+  Listener a, b;
+  a.log = b.log = &log;
+  a.name = "a";
+  b.name = "b";
+  Event<int> e;
+  e.Add(&a, &Listener::OnPing);
+  e.Add(&b, &Listener::OnPing);
+  e.Add(&a, &Listener::OnOther);
+  e.Add(&a, &Listener::OnPing);
+  e.RemoveAll(&a);
+  e.Raise(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:1"}));
+  e.RemoveAll(&a);  // nothing left of it: a no-op
+  e.RemoveAll(&b);
+  log.clear();
+  e.Raise(2);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST(Event, ChangesDuringARaiseApplyFromTheNextRaise) {
   Event<> e;
   std::vector<int> calls;
