@@ -255,6 +255,9 @@ void PlaySteady(benchmark::State& state) {
   restart();
   engine_bench::AllocStats play{}, restarts{};
   uint64_t frames = 0, levels = 0;
+  // Until the first level ends the stretch is one level's play; the frame a level ends in and the
+  // next level's first frames are a different path, told apart here.
+  uint64_t firstLevelFrames = 0, firstLevelAllocs = 0;
   auto add = [](engine_bench::AllocStats& sum, const engine_bench::AllocStats& d) {
     sum.allocations += d.allocations;
     sum.bytes += d.bytes;
@@ -275,8 +278,13 @@ void PlaySteady(benchmark::State& state) {
     engine_bench::TraceAllocations(true);
     e.Frame(kFrame);
     engine_bench::TraceAllocations(false);
-    add(play, scope.Delta());
+    const engine_bench::AllocStats delta = scope.Delta();
+    add(play, delta);
     ++frames;
+    if (levels == 0 && gm->GameState == VantrelSDKSlim::eGameState::Playing) {
+      ++firstLevelFrames;
+      firstLevelAllocs += delta.allocations;
+    }
     state.PauseTiming();
     if (auto* lm = LevelManager::Instance()) watch.AfterFrame(*lm);
     state.ResumeTiming();
@@ -298,6 +306,8 @@ void PlaySteady(benchmark::State& state) {
   state.counters["first_deaths"] = static_cast<double>(seen.FirstDeaths);
   state.counters["levels_rebuilt"] = static_cast<double>(levels);
   state.counters["restart_allocs"] = static_cast<double>(restarts.allocations);
+  state.counters["first_level_frames"] = static_cast<double>(firstLevelFrames);
+  state.counters["first_level_allocs"] = static_cast<double>(firstLevelAllocs);
 }
 BENCHMARK(PlaySteady)->Arg(10)->Unit(benchmark::kMicrosecond)->Iterations(kSteadyFrames);
 
