@@ -17,6 +17,15 @@ struct AllocStats {
   uint64_t news = 0;         // of `allocations`, the ones made through operator new
   uint64_t bulletHeap = 0;   // of `allocations`, Bullet's requests its free lists could not serve
 
+  AllocStats& operator+=(const AllocStats& o) {
+    allocations += o.allocations;
+    frees += o.frees;
+    bytes += o.bytes;
+    bullet += o.bullet;
+    news += o.news;
+    bulletHeap += o.bulletHeap;
+    return *this;
+  }
   AllocStats operator-(const AllocStats& o) const {
     return {allocations - o.allocations, frees - o.frees,   bytes - o.bytes,
             bullet - o.bullet,           news - o.news,     bulletHeap - o.bulletHeap};

@@ -35,6 +35,12 @@ class BenchData {
 
   bool Loaded() const { return m_Loaded; }
   engine::AssetStore& Assets() { return m_Assets; }
+  // Every level gets `bots` bots, whatever the curve says.
+  void SetBots(int bots) {
+    auto* cfg = m_Assets.Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
+    cfg->Levels.BotsNumber = RangeCurve{};
+    cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(bots);
+  }
 
  private:
   engine::AssetStore m_Assets;

@@ -30,9 +30,7 @@ void CharactersFrame(benchmark::State& state) {
     return;
   }
   // The level's own bots are not part of the count: the benchmark lends its characters itself.
-  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.BotsNumber = RangeCurve{};
-  cfg->Levels.BotsNumber.ConstantMax = 0;
+  game.Data().SetBots(0);
   engine::Engine& e = game.GetEngine();
   VantrelSDKSlim::StorageManager::Instance()->SetCurrentLevel(2);  // no tutorial, no rounds until started
   VantrelSDKSlim::GameManagerBase::Instance()->ResetGame();

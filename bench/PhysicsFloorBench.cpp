@@ -382,9 +382,7 @@ void Run(benchmark::State& state, bool timeFloor) {
     state.SkipWithError("data did not load");
     return;
   }
-  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.BotsNumber = RangeCurve{};
-  cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(characters - 1);
+  game.Data().SetBots(characters - 1);
   engine::Engine& e = game.GetEngine();
   engine::PhysicsWorld& physics = e.Physics();
   auto* gm = VantrelSDKSlim::GameManagerBase::Instance();

@@ -75,9 +75,7 @@ void PlayFrame(benchmark::State& state, bool ads) {
     state.SkipWithError("data did not load");
     return;
   }
-  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.BotsNumber = RangeCurve{};
-  cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(state.range(0));
+  game.Data().SetBots(static_cast<int>(state.range(0)));
   engine::Engine& e = game.GetEngine();
   auto* gm = VantrelSDKSlim::GameManagerBase::Instance();
   auto* manager = VantrelSDKSlim::AdsManager::Instance();
@@ -229,9 +227,7 @@ void PlaySteady(benchmark::State& state) {
     state.SkipWithError("data did not load");
     return;
   }
-  auto* cfg = game.Data().Assets().Find<VantrelSDKSlim::GameConfig>(VantrelSDKSlim::GameConfig::kAssetFile);
-  cfg->Levels.BotsNumber = RangeCurve{};
-  cfg->Levels.BotsNumber.ConstantMax = static_cast<float>(state.range(0));
+  game.Data().SetBots(static_cast<int>(state.range(0)));
   engine::Engine& e = game.GetEngine();
   auto* gm = VantrelSDKSlim::GameManagerBase::Instance();
   VantrelSDKSlim::StorageManager::Instance()->SetIsGDPRConsentGiven(true);
@@ -258,19 +254,12 @@ void PlaySteady(benchmark::State& state) {
   // Until the first level ends the stretch is one level's play; the frame a level ends in and the
   // next level's first frames are a different path, told apart here.
   uint64_t firstLevelFrames = 0, firstLevelAllocs = 0;
-  auto add = [](engine_bench::AllocStats& sum, const engine_bench::AllocStats& d) {
-    sum.allocations += d.allocations;
-    sum.bytes += d.bytes;
-    sum.bullet += d.bullet;
-    sum.news += d.news;
-    sum.bulletHeap += d.bulletHeap;
-  };
   for (auto _ : state) {
     if (gm->GameState != VantrelSDKSlim::eGameState::Playing) {
       state.PauseTiming();
       engine_bench::AllocScope scope;
       restart();
-      add(restarts, scope.Delta());
+      restarts += scope.Delta();
       ++levels;
       state.ResumeTiming();
     }
@@ -279,7 +268,7 @@ void PlaySteady(benchmark::State& state) {
     e.Frame(kFrame);
     engine_bench::TraceAllocations(false);
     const engine_bench::AllocStats delta = scope.Delta();
-    add(play, delta);
+    play += delta;
     ++frames;
     if (levels == 0 && gm->GameState == VantrelSDKSlim::eGameState::Playing) {
       ++firstLevelFrames;

@@ -76,6 +76,14 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount; }
 
+using LayerMasks = std::array<uint32_t, PhysicsWorld::kLayerCount>;
+
+// The layer matrix's answer for two layers; a layer outside it touches everything.
+bool LayersTouch(const LayerMasks& masks, int a, int b) {
+  if (!InRange(a) || !InRange(b)) return true;
+  return (masks[static_cast<size_t>(a)] >> b) & 1u;
+}
+
 // User index 3: the instance id of the body an object belongs to (a body, or a trigger placed
 // with one), else 0.
 int OwnerOf(const btCollisionObject* o) { return o->getUserIndex3(); }
@@ -100,7 +108,7 @@ Collider* ColliderAt(const btCollisionObject* object, int childIndex) {
 // compound) on layers that do not touch (the world finds the pairs again when a collider's node
 // changes layer).
 struct PairFilter final : btOverlapFilterCallback {
-  explicit PairFilter(const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks) : m_Masks(masks) {}
+  explicit PairFilter(const LayerMasks* masks) : m_Masks(masks) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
@@ -110,8 +118,7 @@ struct PairFilter final : btOverlapFilterCallback {
     auto fixed = [](int k) { return k == kKindStaticSolid || k == kKindStaticTrigger; };
     if (fixed(k0) && fixed(k1)) return false;
     if (!IsTriggerKind(k0) && !IsTriggerKind(k1)) {
-      const int la = o0->getUserIndex(), lb = o1->getUserIndex();
-      return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
+      return LayersTouch(*m_Masks, o0->getUserIndex(), o1->getUserIndex());
     }
     const int owner = OwnerOf(o0);
     if (owner != 0 && owner == OwnerOf(o1)) return false;
@@ -119,25 +126,23 @@ struct PairFilter final : btOverlapFilterCallback {
     const Collider* c0 = ColliderAt(o0, -1);
     const Collider* c1 = ColliderAt(o1, -1);
     if (!c0 || !c1) return false;  // a body with no shape reports nothing
-    const int la = c0->Node()->Layer(), lb = c1->Node()->Layer();
-    return !(InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u));
+    return LayersTouch(*m_Masks, c0->Node()->Layer(), c1->Node()->Layer());
   }
 
  private:
-  const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
+  const LayerMasks* m_Masks;
 };
 
 // Applies the layer matrix to every pair the broad phase finds.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
-  LayerDispatcher(btCollisionConfiguration* configuration, const std::array<uint32_t, PhysicsWorld::kLayerCount>* masks)
+  LayerDispatcher(btCollisionConfiguration* configuration, const LayerMasks* masks)
       : btCollisionDispatcher(configuration), pairFilter(masks), m_Masks(masks) {}
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     // Trigger pairs are tested after the step, by the world itself.
     if (IsTriggerKind(a->getUserIndex2()) || IsTriggerKind(b->getUserIndex2())) return triggerPass;
-    const int la = a->getUserIndex(), lb = b->getUserIndex();
-    if (InRange(la) && InRange(lb) && !(((*m_Masks)[static_cast<size_t>(la)] >> lb) & 1u)) return false;
+    if (!LayersTouch(*m_Masks, a->getUserIndex(), b->getUserIndex())) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 
@@ -145,7 +150,7 @@ class LayerDispatcher final : public btCollisionDispatcher {
   PairFilter pairFilter;  // the broad phase's, per world
 
  private:
-  const std::array<uint32_t, PhysicsWorld::kLayerCount>* m_Masks;
+  const LayerMasks* m_Masks;
 };
 
 // The solver's scratch arrays grow to the most bodies, joint rows and contacts a step has seen:
@@ -347,10 +352,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   if (ma != oldA || mb != oldB) m_LayersChanged = true;
 }
 
-bool PhysicsWorld::GetLayerCollision(int a, int b) const {
-  if (!InRange(a) || !InRange(b)) return true;
-  return (m_LayerMasks[static_cast<size_t>(a)] >> b) & 1u;
-}
+bool PhysicsWorld::GetLayerCollision(int a, int b) const { return LayersTouch(m_LayerMasks, a, b); }
 
 void PhysicsWorld::ResetLayerCollisions() {
   m_LayerMasks.fill(~0u);

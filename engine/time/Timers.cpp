@@ -7,9 +7,7 @@
 namespace engine {
 namespace {
 Timers* s_Current = nullptr;
-}
 
-namespace {
 // Free slots made up front, each with room for a method's name: the first time a game has this
 // many timers at once (a burst of deaths in a level) schedules without allocating.
 constexpr size_t kInitialSlots = 64;
